@@ -7,6 +7,9 @@
 // implement them with fakes.
 #pragma once
 
+#include "MessageIds.h"
+#include "ParameterIds.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +30,11 @@ public:
     virtual std::string GetParamText(int n) = 0;
     virtual void SetParamInt(int n, std::int32_t value) = 0;
     virtual void SetParamText(int n, const std::string& text) = 0;
+
+    std::int32_t GetParamInt(Param p) { return GetParamInt(ParamNumber(p)); }
+    std::string GetParamText(Param p) { return GetParamText(ParamNumber(p)); }
+    void SetParamInt(Param p, std::int32_t value) { SetParamInt(ParamNumber(p), value); }
+    void SetParamText(Param p, const std::string& text) { SetParamText(ParamNumber(p), text); }
 };
 
 // The event log. code: tens digit 1 = window line, 2 = time-stamped window line;
@@ -43,6 +51,8 @@ class IMessages {
 public:
     virtual ~IMessages() = default;
     virtual std::string GetMessageText(int k) const = 0;
+
+    std::string GetMessageText(Msg m) const { return GetMessageText(MessageNumber(m)); }
 };
 
 

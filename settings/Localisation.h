@@ -49,6 +49,7 @@ public:
     // the user interface process pending events there).
     void setProcessPendingEvents(std::function<void()> f) { m_processPendingEvents = std::move(f); }
 
+    using IMessages::GetMessageText;
     std::string GetMessageText(int k) const override;
     QString messageText(int k) const;
     const QStringList& messages() const { return m_messages; }

@@ -33,7 +33,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Typed access by parameter number (1-based).
+    // Typed access by parameter number (1-based) or name.
+    using IParameters::GetParamInt;
+    using IParameters::GetParamText;
+    using IParameters::SetParamInt;
+    using IParameters::SetParamText;
     std::int32_t GetParamInt(int n) override;
     std::string GetParamText(int n) override;
     void SetParamInt(int n, std::int32_t value) override;

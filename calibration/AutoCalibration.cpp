@@ -1,8 +1,10 @@
 #include "AutoCalibration.h"
 
 #include "Capture.h"
+#include "Configuration.h"
+#include "FrameTiming.h"
 #include "Matching.h"
-#include "MatrixOfSamples.h"
+#include "SampleMatrix.h"
 #include "Numbers.h"
 
 #include <cmath>
@@ -17,6 +19,13 @@ std::string wholeNumber(float v)
 {
     return std::to_string(static_cast<long long>(std::round(static_cast<double>(v))));
 }
+
+// Eyes are looked for this far inside the target area's edges.
+constexpr int EyeSearchMarginPx = 10;
+// A blob of changed pixels must be larger than this to count as an eye.
+constexpr int MinEyeBlobPixels = 30;
+// The prompt window's size during a run, in percent of its design size.
+constexpr int PromptScalePercent = 50;
 
 std::string withoutTrailingSeparator(std::string folder)
 {
@@ -49,7 +58,7 @@ std::optional<std::string> AutoCalibration::Start()
         table[i].column = 0;
     }
     int stepCount = 0;
-    const std::string name = m_ctx.Params.GetParamText(49);
+    const std::string name = m_ctx.Params.GetParamText(Param::CalibrationScript);
     if (const auto file = ResolveCalibrationScript(withoutTrailingSeparator(m_ctx.ProgramFolder), name)) {
         const ScriptReadResult read = ReadCalibrationScript(*file, table);
         if (read.error) {
@@ -63,7 +72,7 @@ std::optional<std::string> AutoCalibration::Start()
 
     ClearMatrix(m_ctx);
     // No background window is put behind the prompt: nothing would ever show it.
-    m_prompt.EyeResize(50);
+    m_prompt.EyeResize(PromptScalePercent);
     int left = 0, top = 0;
     m_ctx.View().PlaceCaptureFrame(s.CaptureOrigin.X, s.CaptureOrigin.Y, s.TargetWidth, s.TargetHeight, left, top);
     setCaptureFrameVisible(false);
@@ -76,14 +85,7 @@ std::optional<std::string> AutoCalibration::Start()
     m_table = table;
     m_stepCount = stepCount;
     m_search = BlobSearch{};
-    if (s.SampleWidth > s.TargetWidth) {
-        s.SampleWidth = s.TargetWidth;
-        m_ctx.LogMessage(7, "");
-    }
-    if (s.SampleHeight > s.TargetHeight) {
-        s.SampleHeight = s.TargetHeight;
-        m_ctx.LogMessage(8, "");
-    }
+    CorrectSampleSize(m_ctx);
     m_changed.clear();
 
     m_table[0].delay = 3;
@@ -109,7 +111,7 @@ std::optional<std::string> AutoCalibration::Start()
 
 std::uint32_t AutoCalibration::FrameDueTick() const
 {
-    return m_ctx.S.FrameStartTick + static_cast<std::uint32_t>(std::max<int>(m_ctx.S.FramePeriodMs, 0));
+    return NextFrameDueTick(m_ctx.S);
 }
 
 void AutoCalibration::RunFrame()
@@ -166,8 +168,8 @@ void AutoCalibration::sampleMoment(CalibrationStep& step)
         m_prompt.EyeAction(4);
         return;
     }
-    const int hw = s.SampleWidth / 2;
-    const int hh = s.SampleHeight / 2;
+    const int hw = s.HalfSampleWidth;
+    const int hh = s.HalfSampleHeight;
     int cx = RoundToInt16(m_eyeX);
     int cy = RoundToInt16(m_eyeY);
     if (cx < hw)
@@ -193,16 +195,15 @@ void AutoCalibration::sampleMoment(CalibrationStep& step)
         m_prompt.SetNumberText("0");
         playSound();
     } else {
-        const std::string message = m_ctx.Messages ? m_ctx.Messages->GetMessageText(41) : std::string();
-        if (m_ctx.Log)
-            m_ctx.Log->WriteLog(message + " T = " + std::to_string(step.row) + ", C = " + std::to_string(step.column), 23);
+        m_ctx.LogMessage(Msg::SamplesNotAdded,
+                         " T = " + std::to_string(step.row) + ", C = " + std::to_string(step.column));
     }
 }
 
 void AutoCalibration::endStep()
 {
     TrackerState& s = m_ctx.S;
-    const std::int16_t threshold = SaturateInt16(m_ctx.Params.GetParamInt(48));
+    const std::int16_t threshold = SaturateInt16(m_ctx.Params.GetParamInt(Param::BrightnessThreshold));
     if (m_step == 0) {
         if (threshold > 0) {
             playSound();
@@ -245,8 +246,9 @@ void AutoCalibration::copyRedToSlot(int k)
 void AutoCalibration::searchEyes(int threshold)
 {
     TrackerState& s = m_ctx.S;
-    for (int x = 10; x <= s.TargetWidth - 10 && x < PlaneSize; ++x) {
-        for (int y = 10; y <= s.TargetHeight - 10 && y < PlaneSize; ++y) {
+    const int margin = EyeSearchMarginPx;
+    for (int x = margin; x <= s.TargetWidth - margin && x < PlaneSize; ++x) {
+        for (int y = margin; y <= s.TargetHeight - margin && y < PlaneSize; ++y) {
             PlaneCell& cell = s.Plane(x, y);
             int d = std::abs(cell.Slot[4] - cell.Slot[5]);
             if (d < threshold)
@@ -302,7 +304,8 @@ bool AutoCalibration::FinishEnding()
     m_prompt.SetVisible(false);
     CaptureFrame(m_ctx);
     m_running = false;
-    return m_search.largestBlob > 30 || m_search.secondBlob > 30 || m_ctx.Params.GetParamInt(48) == 0;
+    return m_search.largestBlob > MinEyeBlobPixels || m_search.secondBlob > MinEyeBlobPixels ||
+           m_ctx.Params.GetParamInt(Param::BrightnessThreshold) == 0;
 }
 
 void AutoCalibration::showNumber(int n)

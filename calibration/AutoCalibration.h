@@ -12,7 +12,7 @@
 #include "EyeSearch.h"
 
 #include "Ports.h"
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <optional>
 #include <string>

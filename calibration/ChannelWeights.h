@@ -3,7 +3,7 @@
 // reliable and weighs much; one that varies within a row weighs little.
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <array>
 #include <cstdint>

@@ -56,6 +56,14 @@ private:
     std::vector<Color> pixels_;
 };
 
+// Sets the pixel (x, y) when it lies inside the picture; coordinates far
+// outside (sums of offsets from files) are taken as they are, without narrowing.
+inline void SetPixelAt(Bitmap& bmp, long long x, long long y, Color c)
+{
+    if (x >= 0 && y >= 0 && x < bmp.Width() && y < bmp.Height())
+        bmp.SetPixel(static_cast<int>(x), static_cast<int>(y), c);
+}
+
 // Fills x1..x2-1, y1..y2-1.
 void FillRect(Bitmap& bmp, int x1, int y1, int x2, int y2, Color c);
 // One-pixel outline of x1..x2-1, y1..y2-1 (a rectangle drawn with a hollow brush).

@@ -119,4 +119,43 @@ void PlaceSample(EngineContext& ctx, int x, int y)
     s.CaptureRequested = false;
 }
 
+void PlaceTargetByMouse(EngineContext& ctx, MouseButton button, int x, int y)
+{
+    TrackerState& s = ctx.S;
+    s.TrackX = SaturateInt16(x);
+    s.TrackY = SaturateInt16(y);
+    LimitTrackedPoint(s);
+    s.CaptureRequested = false;
+    switch (button) {
+    case MouseButton::Right:
+        s.CellMode = -1;
+        PlaceSample(ctx, s.TrackX, s.TrackY);
+        break;
+    case MouseButton::Left:
+        s.CellMode = 0;
+        PlaceSample(ctx, s.TrackX, s.TrackY);
+        break;
+    case MouseButton::Middle:
+        break;
+    }
+}
+
+void DrawStructurePoints(TrackerState& s, long long cx, long long cy)
+{
+    const int last = std::min<int>(s.PointCount, static_cast<int>(s.LivePoints.size()) - 1);
+    for (int p = 1; p <= last; ++p) {
+        const auto& e = s.LivePoints[static_cast<std::size_t>(p)].F;
+        if (e[pf::Tolerance] != ExcludedTolerance)
+            SetPixelAt(s.Video, cx + e[pf::Dx], cy + e[pf::Dy], s.StructureColor);
+    }
+}
+
+void DrawStructureOverlay(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    if (s.PointCount > 0)
+        DrawStructurePoints(s, s.TargetWidth / 2, s.TargetHeight / 2);
+    ctx.View().VideoChanged();
+}
+
 } // namespace okulon

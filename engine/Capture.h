@@ -1,7 +1,8 @@
-// Screen capture into the video picture, the capture bitmap and the channel planes.
+// Screen capture into the video picture, the capture bitmap and the channel
+// planes; placing the tracked point, and the structure drawn on the video picture.
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 namespace okulon {
 
@@ -19,5 +20,18 @@ void PlaceSample(EngineContext& ctx, int x, int y);
 
 // Keeps (TrackX, TrackY) so that the tracked rectangle lies inside the target area.
 void LimitTrackedPoint(TrackerState& s);
+
+enum class MouseButton { Left, Right, Middle };
+
+// A press on the video picture: moves the tracked point; the right button takes
+// a sample there, the left button runs a matching pass.
+void PlaceTargetByMouse(EngineContext& ctx, MouseButton button, int x, int y);
+
+// Sets the pixels of the structure's points (all but the excluded ones) around
+// (cx, cy) of the video picture in the structure colour.
+void DrawStructurePoints(TrackerState& s, long long cx, long long cy);
+
+// The structure around the centre of the target area.
+void DrawStructureOverlay(EngineContext& ctx);
 
 } // namespace okulon

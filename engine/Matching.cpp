@@ -1,6 +1,8 @@
 #include "Matching.h"
 
+#include "Capture.h"
 #include "Channels.h"
+#include "SampleMatrix.h"
 #include "Numbers.h"
 #include "Sampling.h"
 
@@ -39,11 +41,6 @@ const PointRecord& LiveEntry(const TrackerState& s, int i)
 {
     return i >= 0 && i < static_cast<int>(s.LivePoints.size()) ? s.LivePoints[static_cast<std::size_t>(i)]
                                                                 : ZeroRecord();
-}
-
-bool CellFilled(const TrackerState& s, int k)
-{
-    return CellEntry(s, k, 0).F[pf::FilledFlag] == 1;
 }
 
 int Intensity(const Rgb3& c)
@@ -546,12 +543,6 @@ BestPosition BestByMaps(const TrackerState& s, MatchWorkspace& ws, int k, const 
             }
         }
     return best;
-}
-
-void SetPixelAt(Bitmap& bmp, long long x, long long y, Color c)
-{
-    if (x >= 0 && y >= 0 && x < bmp.Width() && y < bmp.Height())
-        bmp.SetPixel(static_cast<int>(x), static_cast<int>(y), c);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the tracking of the target.
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,12 @@
 #include "RecognitionLoop.h"
 
 #include "Capture.h"
+#include "Configuration.h"
+#include "FrameTiming.h"
 #include "Matching.h"
 #include "Numbers.h"
+#include "SampleMatrix.h"
+#include "Statistics.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,31 +15,11 @@ namespace okulon {
 
 namespace {
 
-// Messages of the loop.
-constexpr int MsgWidthCorrection = 7;
-constexpr int MsgHeightCorrection = 8;
-constexpr int MsgStart = 9;
-constexpr int MsgStop = 28;
-
 constexpr int FramesPerRateUpdate = 10;
-
-std::string Message(const EngineContext& ctx, int k)
-{
-    return ctx.Messages ? ctx.Messages->GetMessageText(k) : std::string();
-}
 
 std::uint32_t Now(const EngineContext& ctx)
 {
     return ctx.Clock ? ctx.Clock->TickCount() : 0;
-}
-
-// Milliseconds from `from` to `to` on the 32-bit tick counter. The counter
-// wraps around to 0 after 2^32 ms (about 49.7 days); the difference is taken
-// modulo 2^32, which stays correct across the wrap for any interval shorter
-// than that. No tick value is treated specially.
-std::uint32_t TicksBetween(std::uint32_t from, std::uint32_t to)
-{
-    return to - from;
 }
 
 KeyAction KeyForDecision(const TrackerState& s, int decision)
@@ -117,17 +101,6 @@ void ApplyTimeFrameRule(EngineContext& ctx)
         CountDecision(ctx, none);
 }
 
-std::string StatisticsLine(const TrackerState& s)
-{
-    const int best = s.BestCell;
-    const int w = best >= 1 && best < static_cast<int>(s.CellResult.size())
-                      ? s.CellResult[static_cast<std::size_t>(best)].W
-                      : 0;
-    return "T = " + std::to_string(s.CurrentRow) + " C = " + std::to_string(s.CurrentCol + 1) +
-           "  W = " + std::to_string(w) + " XF = " + std::to_string(s.TrackX) + " YF = " +
-           std::to_string(s.TrackY) + " FPS = " + FormatFps(s.FpsValue);
-}
-
 RecognitionLoop::RecognitionLoop(EngineContext& ctx)
     : ctx_(ctx)
 {
@@ -141,11 +114,11 @@ StartStopResult RecognitionLoop::StartStopClick()
     const bool wasStopped = s.StopRequested;
     s.StopRequested = !wasStopped;
     if (!wasStopped) {
-        ctx_.View().StartStopChanged(false, Message(ctx_, MsgStart));
+        ctx_.View().StartStopChanged(false, ctx_.Message(Msg::Start));
         StopHandling();
         return StartStopResult::Stopped;
     }
-    ctx_.View().StartStopChanged(true, Message(ctx_, MsgStop));
+    ctx_.View().StartStopChanged(true, ctx_.Message(Msg::Stop));
     StartHandling();
     return StartStopResult::Started;
 }
@@ -156,7 +129,7 @@ void RecognitionLoop::StopHandling()
     s.StopRequested = true;
     ctx_.View().SizeCaptureFrame(s.TargetWidth, s.TargetHeight);
     ctx_.View().SetCaptureFrameVisible(true);
-    ctx_.LogMessage(MsgStop, "");
+    ctx_.LogMessage(Msg::Stop, "");
 }
 
 void RecognitionLoop::StartHandling()
@@ -165,68 +138,50 @@ void RecognitionLoop::StartHandling()
     IParameters& P = ctx_.Params;
     IViews& views = ctx_.View();
 
-    // 1. Loop settings. Parameter 4 is read once: the minimum cell score of
-    // step 6 is the same value.
-    s.Wlim = SaturateInt16(P.GetParamInt(4));
-    s.HalfSampleWidth = static_cast<std::int16_t>(s.SampleWidth / 2);
-    s.HalfSampleHeight = static_cast<std::int16_t>(s.SampleHeight / 2);
+    // Loop settings. The minimum match value is read once: the minimum cell
+    // score below is the same value.
+    s.Wlim = SaturateInt16(P.GetParamInt(Param::Wlim));
     ReadTrackingSettings(ctx_);
 
-    // 2.
     views.SizeCaptureFrame(s.TargetWidth, s.TargetHeight);
     views.SetCaptureFrameVisible(false);
 
-    // 3.
-    if (s.SampleWidth > s.TargetWidth) {
-        s.SampleWidth = s.TargetWidth;
-        ctx_.LogMessage(MsgWidthCorrection, "");
-    }
-    if (s.SampleHeight > s.TargetHeight) {
-        s.SampleHeight = s.TargetHeight;
-        ctx_.LogMessage(MsgHeightCorrection, "");
-    }
-    s.HalfSampleWidth = static_cast<std::int16_t>(s.SampleWidth / 2);
-    s.HalfSampleHeight = static_cast<std::int16_t>(s.SampleHeight / 2);
+    CorrectSampleSize(ctx_);
 
-    // 4. The sample picture is cleared to white, its blank colour.
+    // A blank sample picture (white), the main window shown, the structure drawn.
     s.SamplePicture.Fill(White);
     views.SamplePictureChanged();
     views.SetCaptureFrameVisible(false);
     views.ShowMainWindow();
     DrawStructureOverlay(ctx_);
 
-    // 5.
+    // Where the capture frame window is now.
     s.StopRequested = false;
     int left = s.CaptureOrigin.X;
     int top = s.CaptureOrigin.Y;
     views.CaptureFramePosition(left, top);
     s.CaptureOrigin = {SaturateInt16(left), SaturateInt16(top)};
 
-    // 6. TimeFrameCount and ActionFired carry over from the previous run.
+    // Reset the decision and the tracking; TimeFrameCount and ActionFired
+    // carry over from the previous run.
     s.MinCellScore = s.Wlim;
     s.PrevDecision = 0;
     s.LossCount = 0;
-
-    // 7.
     if (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] > 0)
         s.PointCount = SaturateInt16(s.LivePoints[0].F[pf::HeaderCount]);
-
-    // 8.
     s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
     s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
 
-    // 9. The receiver is looked up here only. The key sink keeps the window it
+    // The receiver is looked up here only. The key sink keeps the window it
     // found; the state only records whether there is one.
     const bool found = ctx_.Keys && ctx_.Keys->FindReceiver(s.ReceiverCaption);
     s.ReceiverWindow = found ? 1 : 0;
 
-    // 10.
     ListAvailableSamples(ctx_);
     s.CurrentRow = 0;
     s.CurrentCol = 0;
 
-    // 11.
-    ctx_.LogMessage(MsgStart, "");
+    ctx_.LogMessage(Msg::Start, "");
 
     processingMs_ = 0;
     running_ = true;
@@ -267,16 +222,12 @@ void RecognitionLoop::RunFrame()
 
 std::uint32_t RecognitionLoop::NextFrameDueTick() const
 {
-    const TrackerState& s = ctx_.S;
-    return s.FrameStartTick + static_cast<std::uint32_t>(std::max<int>(s.FramePeriodMs, 0));
+    return okulon::NextFrameDueTick(ctx_.S);
 }
 
 std::uint32_t RecognitionLoop::MsUntilNextFrame() const
 {
-    const TrackerState& s = ctx_.S;
-    const std::uint32_t period = static_cast<std::uint32_t>(std::max<int>(s.FramePeriodMs, 0));
-    const std::uint32_t elapsed = TicksBetween(s.FrameStartTick, Now(ctx_));
-    return elapsed >= period ? 0 : period - elapsed;
+    return okulon::MsUntilNextFrame(ctx_.S, Now(ctx_));
 }
 
 bool RecognitionLoop::FinishFrame()
@@ -294,7 +245,7 @@ bool RecognitionLoop::Timer1Timer(bool mainWindowVisible)
 {
     if (!autoStartEnabled_)
         return false;
-    if (ctx_.Params.GetParamInt(46) != 1 || !mainWindowVisible)
+    if (ctx_.Params.GetParamInt(Param::AutomaticRecognition) != 1 || !mainWindowVisible)
         return false;
     autoStartEnabled_ = false;
     ctx_.S.FrameStartTick = Now(ctx_);

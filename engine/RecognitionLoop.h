@@ -22,7 +22,8 @@
 // Requires ctx.Clock. ctx.Keys may be null (keys then go nowhere).
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
+#include "Statistics.h"
 
 #include <cstdint>
 #include <string>
@@ -52,7 +53,7 @@ public:
     // True from a Start until the loop ends (FinishFrame returning false, or Abort).
     bool Running() const { return running_; }
 
-    // Frame steps 1 to 6: capture (unless sampling), matching and the
+    // One frame: capture (unless sampling), matching and the
     // time-frame rule (unless sampling), repaint, frame rate, statistics line.
     // Does nothing while the loop is not running.
     void RunFrame();
@@ -65,7 +66,7 @@ public:
     // that time has come or the frame overran the period.
     std::uint32_t MsUntilNextFrame() const;
 
-    // Step 8, after the wait: returns true when the loop goes on with another
+    // The stop check after the wait: returns true when the loop goes on with another
     // frame, false when a stop was requested (the loop has then ended).
     bool FinishFrame();
 
@@ -107,8 +108,5 @@ void DeliverAction(EngineContext& ctx, const KeyAction& key);
 // delivers its row's (or the no-sample) key in the frame where the count
 // reaches TimeFrame.
 void ApplyTimeFrameRule(EngineContext& ctx);
-
-// The statistics line after a frame.
-std::string StatisticsLine(const TrackerState& s);
 
 } // namespace okulon

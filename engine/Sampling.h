@@ -2,7 +2,7 @@
 // (or of the built-in pattern) around a centre into LivePoints.
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 namespace okulon {
 

@@ -5,6 +5,13 @@
 
 namespace okulon {
 
+namespace {
+
+// How soon a frame held back by a command in progress is tried again.
+constexpr int GateRetryMs = 1;
+
+} // namespace
+
 RecognitionDriver::RecognitionDriver(RecognitionLoop& loop, QObject* parent)
     : QObject(parent)
     , loop_(loop)
@@ -52,6 +59,10 @@ void RecognitionDriver::Reschedule()
 
 void RecognitionDriver::OnFrameTimer()
 {
+    if (Gated()) {
+        frameTimer_.start(GateRetryMs);
+        return;
+    }
     // The period may have grown during the wait (a configuration applied).
     if (loop_.Running() && loop_.MsUntilNextFrame() > 0) {
         Reschedule();
@@ -72,12 +83,23 @@ void RecognitionDriver::StartAutoStartTimer(std::function<bool()> mainWindowVisi
 
 void RecognitionDriver::OnAutoStartTimer()
 {
+    if (Gated())
+        return; // decided at the next tick
     const bool visible = mainWindowVisible_ ? mainWindowVisible_() : false;
     if (!loop_.Timer1Timer(visible))
         return;
     autoStartTimer_.stop();
     QTimer::singleShot(static_cast<int>(AutoStartDelayMs), Qt::PreciseTimer, this,
-                       &RecognitionDriver::StartStopClick);
+                       &RecognitionDriver::OnAutoStartClick);
+}
+
+void RecognitionDriver::OnAutoStartClick()
+{
+    if (Gated()) {
+        QTimer::singleShot(GateRetryMs, Qt::PreciseTimer, this, &RecognitionDriver::OnAutoStartClick);
+        return;
+    }
+    StartStopClick();
 }
 
 } // namespace okulon

@@ -39,10 +39,14 @@ public:
     // during the wait.
     void Reschedule();
 
+    // mayRun is false while a command is in progress: a frame, or the
+    // automatic start, that falls due then waits until the command has finished.
+    void SetFrameGate(std::function<bool()> mayRun) { mayRun_ = std::move(mayRun); }
+
     bool IsRunning() const { return loop_.Running(); }
 
 signals:
-    void frameDone();          // after steps 1 to 6 of a frame
+    void frameDone();          // after a frame, before its wait
     void loopEnded();          // the loop has stopped (or failed)
     void frameFailed(QString); // an error escaped a frame; the loop ended
 
@@ -50,11 +54,14 @@ private:
     void OnFrameTimer();
     void RunOneFrame();
     void OnAutoStartTimer();
+    void OnAutoStartClick();
+    bool Gated() const { return mayRun_ && !mayRun_(); }
 
     RecognitionLoop& loop_;
     QTimer frameTimer_;
     QTimer autoStartTimer_;
     std::function<bool()> mainWindowVisible_;
+    std::function<bool()> mayRun_;
 };
 
 } // namespace okulon

@@ -2,7 +2,7 @@
 
 #include "Capture.h"
 #include "ImageFiles.h"
-#include "MatrixOfSamples.h"
+#include "SampleMatrix.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,13 +18,6 @@ namespace okulon {
 
 namespace {
 
-// Log texts A and B of the load and import lines: the line names the file
-// read and the cell size, so messages 20 ("Loading a sample from the file:")
-// and 21 ("Sample dimensions:") are used.
-constexpr int LoadedFileMessage = 20;
-constexpr int CellSizeMessage = 21;
-constexpr int SavedFileMessage = 22;
-
 // Sample folders are searched this deep at most; deeper trees are not ours.
 constexpr int MaxFolderDepth = 16;
 
@@ -33,30 +26,13 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-std::string Message(EngineContext& ctx, int k)
-{
-    return ctx.Messages ? ctx.Messages->GetMessageText(k) : std::string();
-}
-
-void Log(EngineContext& ctx, const std::string& text)
-{
-    if (ctx.Log)
-        ctx.Log->WriteLog(text, 23);
-}
-
 // A refused command: one log line, and the same text for the error path.
 std::optional<std::string> Refuse(EngineContext& ctx, const std::string& text)
 {
-    Log(ctx, text);
+    ctx.LogEvent(text);
     return text;
 }
 
-int FilledFlag(const TrackerState& s, int k)
-{
-    if (k < 0 || k >= static_cast<int>(s.SampleMatrix.size()) || s.SampleMatrix[static_cast<std::size_t>(k)].empty())
-        return 0;
-    return s.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag];
-}
 
 void SetFilledFlag(TrackerState& s, int k, int flag)
 {
@@ -70,21 +46,9 @@ void SetFilledFlag(TrackerState& s, int k, int flag)
 void RecomputeFilledCells(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
-    for (int k = 1; k <= s.CellCount; ++k) {
-        if (FilledFlag(s, k) != 1)
-            continue;
-        const bool noStructure = s.LivePoints.empty() || s.LivePoints[0].F[pf::HeaderCount] == 0;
-        RecomputeCell(ctx, k, noStructure ? RecomputeMode::DefaultPattern : RecomputeMode::Structure);
-    }
-}
-
-// The grey outline of every cell, over whatever the picture holds.
-void DrawCellOutlines(TrackerState& s)
-{
-    for (int c = 0; c <= s.MatrixCols; ++c)
-        for (int r = 0; r <= s.MatrixRows; ++r)
-            FrameRect(s.MatrixBitmap, c * s.SampleWidth, r * s.SampleHeight, (c + 1) * s.SampleWidth,
-                      (r + 1) * s.SampleHeight, Rgb(128, 128, 128));
+    for (int k = 1; k <= s.CellCount; ++k)
+        if (CellFilled(s, k))
+            RecomputeCell(ctx, k, CurrentRecomputeMode(s));
 }
 
 void FinishMatrixChange(EngineContext& ctx)
@@ -95,15 +59,13 @@ void FinishMatrixChange(EngineContext& ctx)
     DrawStructureOverlay(ctx);
 }
 
-void SetSampleSize(EngineContext& ctx, int width, int height)
+// The cell size of a loaded matrix becomes the sample size, in the state and
+// in the parameters.
+void AdoptSampleSize(EngineContext& ctx, int width, int height)
 {
-    TrackerState& s = ctx.S;
-    s.SampleWidth = static_cast<std::int16_t>(width);
-    s.SampleHeight = static_cast<std::int16_t>(height);
-    s.HalfSampleWidth = static_cast<std::int16_t>(width / 2);
-    s.HalfSampleHeight = static_cast<std::int16_t>(height / 2);
-    ctx.Params.SetParamInt(21, width);
-    ctx.Params.SetParamInt(22, height);
+    SetSampleSize(ctx.S, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
+    ctx.Params.SetParamInt(Param::SampleWidth, width);
+    ctx.Params.SetParamInt(Param::SampleHeight, height);
 }
 
 std::string TwoDigits(int v)
@@ -116,6 +78,14 @@ std::string TwoDigits(int v)
 std::string SizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The line that names a matrix file or folder read and its cell size.
+void LogLoaded(EngineContext& ctx, const std::string& path)
+{
+    const TrackerState& s = ctx.S;
+    ctx.LogEvent(ctx.Message(Msg::LoadingSample) + path + ", " + ctx.Message(Msg::SampleDimensions) +
+                 SizeText(s.SampleWidth, s.SampleHeight));
 }
 
 std::optional<std::string> RefuseCellSize(EngineContext& ctx, const std::string& path, int width, int height)
@@ -186,8 +156,8 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
 {
     TrackerState& s = ctx.S;
 
-    // 1..4. The file, or one of the two named after the profile. A profile
-    // name too short to carry an extension has no such files.
+    // The file, or one of the two named after the profile. A profile name too
+    // short to carry an extension has no such files.
     std::string path = ctx.Exists(pathIn) ? pathIn : std::string();
     const QString profile = Q(profilePath);
     if (path.empty() && profile.size() >= 4) {
@@ -220,29 +190,24 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
     if (auto err = ReadImageFile(path, ImageFormat::Bmp, picture))
         return Refuse(ctx, *err + "; the matrix of samples is unchanged");
 
-    // 5, 6.
+    // Empty the matrix, keeping the matrix file's name.
     ClearCellFields(s, 0);
     ClearMatrix(ctx, true);
-    // 7, 8. The picture keeps its own size; pixels right of and below the last
+    // The picture keeps its own size; pixels right of and below the last
     // whole cell are carried along but belong to no cell.
     s.MatrixBitmap = std::move(picture);
-    // 9, 10.
-    SetSampleSize(ctx, width / s.MatrixCols, height / s.MatrixRows);
-    // 11.
-    Log(ctx, Message(ctx, LoadedFileMessage) + path + ", " + Message(ctx, CellSizeMessage) +
-                 SizeText(s.SampleWidth, s.SampleHeight));
-    // 12, 13.
+    AdoptSampleSize(ctx, width / s.MatrixCols, height / s.MatrixRows);
+    LogLoaded(ctx, path);
+    // Every cell filled and re-taken from its picture.
     s.CaptureRequested = false;
     for (int k = 1; k <= s.CellCount; ++k)
         SetFilledFlag(s, k, 1);
     RecomputeFilledCells(ctx);
 
-    // 14. The white test: a cell whose sampled points are all pure white is
+    // The white test: a cell whose sampled points are all pure white is
     // empty. With no sampled point there is nothing to test and the cell stays.
-    s.AvailableList.clear();
-    std::string line;
     for (int k = 1; k <= s.CellCount; ++k) {
-        if (FilledFlag(s, k) != 1)
+        if (!CellFilled(s, k))
             continue;
         const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
         const int points = std::min<int>(s.PointCount, static_cast<int>(cell.size()) - 1);
@@ -255,16 +220,9 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
             if (sum / s.PointCount == 255)
                 SetFilledFlag(s, k, 0);
         }
-        line += std::to_string(FilledFlag(s, k));
-        line += ' ';
-        if ((k - 1) % s.MatrixCols == s.MatrixCols - 1) {
-            s.AvailableList.push_back(line);
-            line.clear();
-        }
     }
-    ctx.View().AvailableListChanged();
+    ListAvailableSamples(ctx);
 
-    // 15.
     FinishMatrixChange(ctx);
     return std::nullopt;
 }
@@ -281,7 +239,7 @@ std::optional<std::string> LoadMatrixCommand(EngineContext& ctx, const std::stri
         s.MatrixFilePath = previous;
         return err;
     }
-    ctx.Params.SetParamText(51, chosen);
+    ctx.Params.SetParamText(Param::SamplesFolder, chosen);
     return std::nullopt;
 }
 
@@ -298,8 +256,8 @@ std::optional<std::string> SaveMatrixFile(EngineContext& ctx, const std::string&
     if (auto err = WriteBmpFile(path, s.MatrixBitmap, 24))
         return Refuse(ctx, *err + "; the matrix file was not saved");
     s.MatrixFilePath = path;
-    ctx.Params.SetParamText(51, path);
-    Log(ctx, Message(ctx, SavedFileMessage) + path);
+    ctx.Params.SetParamText(Param::SamplesFolder, path);
+    ctx.LogMessage(Msg::SavingSample, path);
     return std::nullopt;
 }
 
@@ -310,7 +268,7 @@ std::optional<std::string> ExportSampleFolder(EngineContext& ctx, const std::str
         return std::nullopt;
     int count = 0;
     for (int k = 1; k <= s.CellCount && s.MatrixCols > 0; ++k) {
-        if (FilledFlag(s, k) != 1)
+        if (!CellFilled(s, k))
             continue;
         const int c = (k - 1) % s.MatrixCols;
         const int r = (k - 1) / s.MatrixCols;
@@ -324,7 +282,7 @@ std::optional<std::string> ExportSampleFolder(EngineContext& ctx, const std::str
             return Refuse(ctx, *err + "; " + std::to_string(count) + " samples were exported");
         ++count;
     }
-    Log(ctx, Message(ctx, SavedFileMessage) + folder + " K=" + std::to_string(count));
+    ctx.LogMessage(Msg::SavingSample, folder + " K=" + std::to_string(count));
     return std::nullopt;
 }
 
@@ -375,12 +333,12 @@ std::optional<std::string> ImportSampleFolder(EngineContext& ctx, const std::str
         }
     }
 
-    // 2.
+    // Empty the matrix; with pictures found, size it for their cells and
+    // copy each into its cell.
     ClearCellFields(s, 0);
     ClearMatrix(ctx);
-    // 3.
     if (!first) {
-        SetSampleSize(ctx, width, height);
+        AdoptSampleSize(ctx, width, height);
         s.MatrixBitmap.SetSize(s.MatrixCols * width, s.MatrixRows * height, White);
         ClearMatrix(ctx);
     }
@@ -389,27 +347,21 @@ std::optional<std::string> ImportSampleFolder(EngineContext& ctx, const std::str
         CopyRect(entry.second, 0, 0, width, height, s.MatrixBitmap, entry.first * width, r * height);
         SetFilledFlag(s, k, 1);
     }
-    // 4.
     s.CellMode = 0;
     ctx.View().MatrixChanged();
-    // 5.
-    Log(ctx, Message(ctx, LoadedFileMessage) + s.MatrixFilePath + ", " + Message(ctx, CellSizeMessage) +
-                 SizeText(s.SampleWidth, s.SampleHeight));
-    // 6.
+    LogLoaded(ctx, s.MatrixFilePath);
+    // The cells re-taken from their pictures.
     s.CaptureRequested = false;
     RecomputeFilledCells(ctx);
     ListAvailableSamples(ctx);
     s.LastImportedMatrix = folder;
-    // 7.
     FinishMatrixChange(ctx);
     return std::nullopt;
 }
 
-ConfigurationLoader MatrixFileLoader(std::function<std::string()> profilePath)
+std::optional<std::string> LoadConfiguredMatrixFile(EngineContext& ctx, const std::string& profilePath)
 {
-    return [profilePath = std::move(profilePath)](EngineContext& ctx) {
-        return LoadMatrixFile(ctx, ctx.Params.GetParamText(51), profilePath ? profilePath() : std::string());
-    };
+    return LoadMatrixFile(ctx, ctx.Params.GetParamText(Param::SamplesFolder), profilePath);
 }
 
 } // namespace okulon

@@ -7,7 +7,7 @@
 // writes it to the event log and leaves the matrix of samples as it was.
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <functional>
 #include <optional>
@@ -36,9 +36,9 @@ std::optional<std::string> ExportSampleFolder(EngineContext& ctx, const std::str
 // Replaces the matrix by the pictures of a sample folder.
 std::optional<std::string> ImportSampleFolder(EngineContext& ctx, const std::string& folder);
 
-// The loader to put into EngineContext::LoadMatrixFile: loads parameter 51
-// with the fallbacks of the profile profilePath() names.
-ConfigurationLoader MatrixFileLoader(std::function<std::string()> profilePath);
+// The configuration's matrix file: the samples folder parameter, with the
+// fallbacks of the profile profilePath.
+std::optional<std::string> LoadConfiguredMatrixFile(EngineContext& ctx, const std::string& profilePath);
 
 // Largest cell the sampling can hold: a cell must fit the target area (at
 // most 200 x 200, the channel planes' size) and be at least one pixel.

@@ -1,7 +1,7 @@
 #include "StructureFile.h"
 
 #include "Capture.h"
-#include "MatrixOfSamples.h"
+#include "SampleMatrix.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -123,8 +123,8 @@ std::optional<std::string> ParseStructureText(const std::string& text, Structure
 std::optional<std::string> LoadStructureFile(EngineContext& ctx, const std::string& path)
 {
     TrackerState& s = ctx.S;
-    ctx.LogMessage(27, path);
-    ctx.Params.SetParamText(12, path);
+    ctx.LogMessage(Msg::ReadingStructure, path);
+    ctx.Params.SetParamText(Param::StructureFile, path);
 
     // The whole file is read and checked before anything changes, so that a
     // bad file leaves the structure and the samples as they were.
@@ -183,7 +183,7 @@ std::optional<std::string> LoadStructureFile(EngineContext& ctx, const std::stri
 
     const RecomputeMode mode = count > 0 ? RecomputeMode::Structure : RecomputeMode::DefaultPattern;
     for (int k = 1; k <= s.CellCount; ++k)
-        if (s.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag] == 1)
+        if (CellFilled(s, k))
             RecomputeCell(ctx, k, mode);
     CaptureFrame(ctx);
     DrawStructureOverlay(ctx);
@@ -193,18 +193,13 @@ std::optional<std::string> LoadStructureFile(EngineContext& ctx, const std::stri
 std::optional<std::string> LocateStructureFile(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
-    const std::string name = ctx.Params.GetParamText(12);
+    const std::string name = ctx.Params.GetParamText(Param::StructureFile);
     for (const std::string& candidate : {ctx.ProgramFolder + name, name, ctx.ProgramFolder + "default_sko.dat"}) {
         s.StructurePath = candidate;
         if (ctx.Exists(candidate))
             return LoadStructureFile(ctx, candidate);
     }
     return std::nullopt;
-}
-
-ConfigurationLoader StructureFileLoader()
-{
-    return [](EngineContext& ctx) { return LocateStructureFile(ctx); };
 }
 
 } // namespace okulon

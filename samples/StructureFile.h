@@ -6,7 +6,7 @@
 // "-" only.
 #pragma once
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,8 +42,5 @@ std::optional<std::string> LoadStructureFile(EngineContext& ctx, const std::stri
 // Loads the first existing of: program folder + parameter 12, parameter 12,
 // program folder + "default_sko.dat". None existing is not an error.
 std::optional<std::string> LocateStructureFile(EngineContext& ctx);
-
-// The loader to put into EngineContext::LoadStructure.
-ConfigurationLoader StructureFileLoader();
 
 } // namespace okulon

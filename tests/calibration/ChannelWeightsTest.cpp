@@ -22,8 +22,9 @@ constexpr int Field[10] = {0, pf::R, pf::G, pf::B, pf::DR, pf::DG, pf::DB, pf::H
 class WeightsTest : public ::testing::Test {
 protected:
     WeightsTest()
-        : ctx{S, store, &log, nullptr, nullptr, nullptr, {}, {}, {}, {}}
+        : ctx(S, store)
     {
+        ctx.Log = &log;
         QStringList defaults;
         for (int row = 0; row < 124; ++row)
             defaults << ParameterStore::defaultLine(row);

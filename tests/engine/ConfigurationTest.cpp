@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -305,19 +305,24 @@ TEST(ApplyConfigurationTest, MatrixBitmapIsBlankWithGreyOutlines)
 TEST(ApplyConfigurationTest, LoadersAreCalledAndTheirErrorsReported)
 {
     Harness h;
-    int structureLoads = 0, matrixLoads = 0;
-    h.Ctx.LoadStructure = [&](EngineContext& ctx) -> std::optional<std::string> {
-        ++structureLoads;
-        EXPECT_EQ(ctx.S.StructurePath, "/okulon/Okulon.dat");
-        return std::string("bad structure");
-    };
-    h.Ctx.LoadMatrixFile = [&](EngineContext&) -> std::optional<std::string> {
-        ++matrixLoads;
-        return std::nullopt;
-    };
+    struct CountingFiles : IConfigurationFiles {
+        std::optional<std::string> LoadStructure(EngineContext& ctx) override
+        {
+            ++structureLoads;
+            EXPECT_EQ(ctx.S.StructurePath, "/okulon/Okulon.dat");
+            return std::string("bad structure");
+        }
+        std::optional<std::string> LoadMatrixFile(EngineContext&) override
+        {
+            ++matrixLoads;
+            return std::nullopt;
+        }
+        int structureLoads = 0, matrixLoads = 0;
+    } files;
+    h.Ctx.Files = &files;
     const ApplyResult r = h.Apply();
-    EXPECT_EQ(structureLoads, 1);
-    EXPECT_EQ(matrixLoads, 1);
+    EXPECT_EQ(files.structureLoads, 1);
+    EXPECT_EQ(files.matrixLoads, 1);
     ASSERT_EQ(r.Errors.size(), 1u);
     EXPECT_EQ(r.Errors[0], "bad structure");
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Channels.h"
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <cmath>
 #include <cstdlib>

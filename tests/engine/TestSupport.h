@@ -2,10 +2,11 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "Configuration.h"
 #include "ImageScreenSource.h"
 #include "KeyAction.h"
 #include "Ports.h"
-#include "UnitGlobal_v.h"
+#include "EngineContext.h"
 
 #include <map>
 #include <string>
@@ -104,8 +105,11 @@ public:
 // matrix file is loaded unless a test installs a loader.
 struct Harness {
     Harness()
-        : Ctx{S, P, &Log, &Messages, &Screen, nullptr, {}, {}, {}, {}}
+        : Ctx(S, P)
     {
+        Ctx.Log = &Log;
+        Ctx.Messages = &Messages;
+        Ctx.Screen = &Screen;
         Ctx.ProgramFolder = "/okulon/";
         Ctx.FileExists = [this](const std::string& path) {
             for (const auto& f : Files)

@@ -1,10 +1,11 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
+#include "ConfigurationFiles.h"
 #include "ImageFiles.h"
 #include "Localisation.h"
 #include "MatrixFiles.h"
-#include "MatrixOfSamples.h"
+#include "SampleMatrix.h"
 #include "ParameterStore.h"
 #include "Profiles.h"
 
@@ -32,8 +33,11 @@ protected:
     MatrixFilesTest()
         : localisation(store, dir.path())
         , profiles(store, localisation, dir.path() + "/okulon")
-        , ctx{S, store, &log, &localisation, &screen, nullptr, {}, {}, {}, {}}
+        , ctx(S, store)
     {
+        ctx.Log = &log;
+        ctx.Messages = &localisation;
+        ctx.Screen = &screen;
         profiles.ResetSettingsToDefaults();
         localisation.ApplyLanguageText(BuiltinLanguageText(BuiltinLanguage::English));
         ctx.ProgramFolder = Path("");
@@ -221,7 +225,8 @@ TEST_F(MatrixFilesTest, FallbackNamesBesideTheProfile)
         if (c.profileBmp)
             WriteBmp(base + "/user.bmp", Picture(10, 10, {1}));
         store.SetParamText(51, c.param51 ? base + "/mine.bmp" : "");
-        ctx.LoadMatrixFile = MatrixFileLoader([&] { return base + "/user.ini"; });
+        ConfigurationFiles files([&] { return base + "/user.ini"; });
+        ctx.Files = &files;
         log.Lines.clear();
         ASSERT_TRUE(ApplyConfiguration(ctx, "").Ok());
         if (c.expectedWidth == 0) {
@@ -234,6 +239,7 @@ TEST_F(MatrixFilesTest, FallbackNamesBesideTheProfile)
         }
         store.SetParamText(21, "120");
         store.SetParamText(22, "60");
+        ctx.Files = nullptr;
     }
 }
 

@@ -1,7 +1,8 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
-#include "MatrixOfSamples.h"
+#include "SampleMatrix.h"
+#include "ConfigurationFiles.h"
 #include "StructureFile.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,8 @@ TEST_F(StructureFileTest, LocateTriesTheCandidatesInOrder)
 TEST_F(StructureFileTest, ApplyConfigurationLoadsTheStructureThroughItsLoader)
 {
     Write("Okulon.dat", "3\n0 0 5\n1 1 5\n2 2 5\n");
-    h.Ctx.LoadStructure = StructureFileLoader();
+    ConfigurationFiles files([] { return std::string(); });
+    h.Ctx.Files = &files;
     ASSERT_TRUE(h.Apply().Ok());
     EXPECT_EQ(h.S.MaxPoints, 3);
     EXPECT_EQ(h.S.PointCount, 3);

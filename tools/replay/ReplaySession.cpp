@@ -1,14 +1,10 @@
 #include "ReplaySession.h"
 
-#include "Capture.h"
+#include "FrameTiming.h"
+#include "ImageFiles.h"
 #include "Json.h"
-#include "Matching.h"
-#include "MatrixOfSamples.h"
 #include "Numbers.h"
-#include "StructureFile.h"
 #include "TextUtil.h"
-
-#include "ReplayLoop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +12,11 @@
 namespace okulon::replay {
 
 namespace {
+
+std::vector<std::string> ErrorsOfDump(const std::optional<std::string>& error)
+{
+    return error ? std::vector<std::string>{*error} : std::vector<std::string>{};
+}
 
 const char* modeName(int mode)
 {
@@ -84,15 +85,21 @@ bool ReplaySession::prepare()
     } else {
         m_programFolder = QDir::currentPath();
     }
-    m_loop = std::make_unique<ReplayLoop>(m_programFolder, m_err);
+    m_ports = std::make_unique<ReplayPorts>(m_err);
+    CorePorts ports;
+    ports.Screen = &m_ports->screen;
+    ports.Clock = &m_ports->clock;
+    ports.Keys = &m_ports->keys;
+    ports.Log = &m_ports->log;
+    m_core = std::make_unique<ApplicationCore>(m_programFolder + QStringLiteral("/okulon"), ports);
 
     // Image 0 is on the screen while the profile is loaded and applied.
     if (!show(0))
         return false;
     if (!m_options.profile.isEmpty())
-        reportErrors(m_loop->LoadProfile(QFileInfo(m_options.profile).absoluteFilePath()));
+        reportErrors(m_core->LoadStartUpProfile(QFileInfo(m_options.profile).absoluteFilePath()));
     else
-        reportErrors(m_loop->LoadBuiltInDefaults());
+        reportErrors(m_core->LoadBuiltInDefaults());
     return true;
 }
 
@@ -103,30 +110,25 @@ bool ReplaySession::show(int frame)
     auto image = LoadFrame(m_frames.at(frame));
     if (const auto* e = std::get_if<InputError>(&image))
         return fail(e->message);
-    m_loop->Screen().Screen() = std::move(std::get<Bitmap>(image));
+    m_ports->screen.Screen() = std::move(std::get<Bitmap>(image));
     m_shown = frame;
     return true;
 }
 
 void ReplaySession::runEvent(const Event& e)
 {
-    ReplayLoop& l = *m_loop;
-    TrackerState& s = l.State();
+    ApplicationCore& core = *m_core;
     switch (e.verb) {
     case Verb::Idle:
         break;
     case Verb::Click:
-        PlaceTargetByMouse(l.Context(),
-            e.button == Button::Left ? MouseButton::Left
-                : e.button == Button::Right ? MouseButton::Right
-                                            : MouseButton::Middle,
-            e.x, e.y);
+        reportErrors(core.PlaceTargetByMouse(e.button == Button::Left ? MouseButton::Left
+                                             : e.button == Button::Right ? MouseButton::Right
+                                                                         : MouseButton::Middle,
+                                             e.x, e.y));
         break;
     case Verb::Arm:
-        if (s.CellMode == -1) {
-            s.CaptureRequested = true;
-            s.CellMode = static_cast<std::int16_t>(e.number);
-        }
+        core.ArmCell(e.number);
         break;
     case Verb::StartStop:
         if (m_mode == Mode::Calibration) {
@@ -136,7 +138,7 @@ void ReplaySession::runEvent(const Event& e)
         if (m_mode == Mode::Idle)
             startLoop(); // its first frame runs at once
         else
-            l.StartStopClick(); // a running loop stops at the end of its frame
+            core.StartStop(); // a running loop stops at the end of its frame
         break;
     case Verb::Calibrate:
         if (m_mode != Mode::Idle) {
@@ -146,35 +148,49 @@ void ReplaySession::runEvent(const Event& e)
         startCalibration();
         break;
     case Verb::F11:
-        l.Calibration().RequestEnd();
+        core.EndCalibration();
         break;
     case Verb::Weights:
-        reportErrors(l.SetChannelWeights());
+        reportErrors(core.SetChannelWeights());
         break;
     case Verb::Set:
-        l.Parameters().setParamText(e.number, e.text);
+        reportErrors(core.SetParameter(e.number, e.text.toStdString()));
         break;
     case Verb::Apply:
-        reportErrors(l.ApplyCurrentSettings());
+        reportErrors(core.ApplyCurrentSettings());
         break;
     case Verb::Structure:
-        reportErrors(l.LoadStructure(e.text));
+        reportErrors(core.LoadStructure(e.text.toStdString()));
         break;
     case Verb::LoadMatrix:
-        reportErrors(l.LoadMatrix(e.text));
+        reportErrors(core.LoadMatrix(e.text.toStdString()));
         break;
     case Verb::SaveMatrix:
-        reportErrors(l.SaveMatrix(e.text));
+        reportErrors(core.SaveMatrix(e.text.toStdString()));
         break;
     case Verb::ClearMatrix:
-        ClearMatrix(l.Context());
+        reportErrors(core.ClearMatrix());
         break;
     }
 }
 
+void ReplaySession::advanceClock()
+{
+    m_ports->clock.Advance(FramePeriod(m_core->State()));
+}
+
+std::vector<std::pair<int, int>> ReplaySession::takeFrameKeys()
+{
+    std::vector<std::pair<int, int>> out;
+    for (const RecordedKey& k : m_ports->keys.Keys)
+        out.emplace_back(k.Message, k.KeyCode);
+    m_ports->keys.ClearKeys();
+    return out;
+}
+
 bool ReplaySession::startLoop()
 {
-    if (!m_loop->StartStopClick())
+    if (!m_core->StartStop())
         return false;
     m_mode = Mode::Recognition;
     return true;
@@ -182,8 +198,9 @@ bool ReplaySession::startLoop()
 
 bool ReplaySession::startCalibration()
 {
-    if (auto error = m_loop->Calibration().Start()) {
-        m_err << "error: " << *error << "\n";
+    const CommandErrors errors = m_core->StartCalibration();
+    if (!errors.empty()) {
+        reportErrors(errors);
         return false;
     }
     m_mode = Mode::Calibration;
@@ -195,7 +212,7 @@ int ReplaySession::Run()
     if (!prepare())
         return 2;
 
-    ReplayLoop& l = *m_loop;
+    ApplicationCore& core = *m_core;
     const int n = static_cast<int>(m_frames.size());
     // The events of the next frame already ran in the wait of this one.
     bool eventsRan = false;
@@ -203,7 +220,7 @@ int ReplaySession::Run()
     for (int i = 0; i < n; ++i) {
         if (!show(i))
             return 2;
-        m_passesAtFrameStart = l.State().MatchPasses;
+        m_passesAtFrameStart = core.State().MatchPasses;
         Mode reported = Mode::Idle;
         bool processed = false;
 
@@ -234,7 +251,7 @@ int ReplaySession::Run()
 
         // The wait of frame i: the clock runs to the next frame, the next
         // image appears and its events run; then the stop check.
-        l.AdvanceClock();
+        advanceClock();
         eventsRan = false;
         if (i + 1 >= n)
             break;
@@ -244,7 +261,7 @@ int ReplaySession::Run()
             for (const Event& e : m_events[i + 1])
                 runEvent(e);
             eventsRan = true;
-            if (m_mode == Mode::Recognition && !l.FinishFrame())
+            if (m_mode == Mode::Recognition && !core.FinishFrame())
                 m_mode = Mode::Idle;
             if (m_mode == Mode::Calibration)
                 endCalibrationIfDone();
@@ -256,26 +273,26 @@ int ReplaySession::Run()
 
 void ReplaySession::processFrame(Mode& reported)
 {
-    ReplayLoop& l = *m_loop;
+    ApplicationCore& core = *m_core;
     if (m_mode == Mode::Calibration) {
-        l.Calibration().RunFrame();
+        core.Calibration().RunFrame();
         reported = Mode::Calibration;
         return;
     }
-    reported = l.State().CellMode == -1 ? Mode::Sampling : Mode::Recognition;
-    l.RunLoopFrame();
+    reported = core.State().CellMode == -1 ? Mode::Sampling : Mode::Recognition;
+    core.RunFrame();
 }
 
 void ReplaySession::endCalibrationIfDone()
 {
-    ReplayLoop& l = *m_loop;
-    if (!l.Calibration().FrameLoopDone())
+    ApplicationCore& core = *m_core;
+    if (!core.Calibration().FrameLoopDone())
         return;
     // The ending's pause takes no image; the final capture and the first
     // recognition frame use the image now on the screen.
-    l.Calibration().BeginEnding();
-    l.Wait(AutoCalibration::EndingPauseMs);
-    const bool start = l.Calibration().FinishEnding();
+    core.Calibration().BeginEnding();
+    m_ports->clock.Advance(AutoCalibration::EndingPauseMs);
+    const bool start = core.Calibration().FinishEnding();
     m_mode = Mode::Idle;
     if (start)
         startLoop();
@@ -283,8 +300,8 @@ void ReplaySession::endCalibrationIfDone()
 
 void ReplaySession::writeFrame(int frame, Mode mode)
 {
-    ReplayLoop& l = *m_loop;
-    const TrackerState& s = l.State();
+    ApplicationCore& core = *m_core;
+    const TrackerState& s = core.State();
     std::string line = "{\"frame\": " + std::to_string(frame) + ", \"mode\": \"" + modeName(static_cast<int>(mode))
         + "\", \"decision\": " + std::to_string(s.Decision) + ", \"best_cell\": " + std::to_string(s.BestCell)
         + ", \"best_w\": " + std::to_string(s.BestW) + ", \"track\": [" + std::to_string(s.TrackX) + ", "
@@ -295,7 +312,7 @@ void ReplaySession::writeFrame(int frame, Mode mode)
             cells.push_back(s.CellResult[static_cast<std::size_t>(k)].W);
     }
     line += JsonArray(cells) + ", \"keys\": [";
-    const auto keys = l.TakeFrameKeys();
+    const auto keys = takeFrameKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (i)
             line += ", ";
@@ -303,8 +320,8 @@ void ReplaySession::writeFrame(int frame, Mode mode)
     }
     line += "], \"stats\": " + JsonString(s.StatisticsLine);
     if (mode == Mode::Calibration) {
-        const AutoCalibration& c = l.Calibration();
-        line += ", \"step\": " + std::to_string(c.CurrentStep()) + ", \"prompt\": " + JsonString(l.Prompt().NumberText())
+        const AutoCalibration& c = core.Calibration();
+        line += ", \"step\": " + std::to_string(c.CurrentStep()) + ", \"prompt\": " + JsonString(core.Prompt().NumberText())
             + ", \"eye\": [" + std::to_string(static_cast<long long>(RoundHalfEven(c.EyeX()))) + ", "
             + std::to_string(static_cast<long long>(RoundHalfEven(c.EyeY()))) + "], \"blobs\": ["
             + std::to_string(c.LargestBlob()) + ", " + std::to_string(c.SecondBlob()) + "]";
@@ -316,12 +333,12 @@ void ReplaySession::writeFrame(int frame, Mode mode)
 
 void ReplaySession::writeDumps()
 {
-    ReplayLoop& l = *m_loop;
+    ApplicationCore& core = *m_core;
     if (!m_options.dumpMatrix.isEmpty())
-        reportErrors(l.DumpMatrix(m_options.dumpMatrix));
+        reportErrors(ErrorsOfDump(WriteBmpFile(m_options.dumpMatrix.toStdString(), core.State().MatrixBitmap, 24)));
     if (!m_options.dumpParams.isEmpty()) {
         QStringList lines;
-        const QStringList values = l.Parameters().values();
+        const QStringList values = core.Parameters().values();
         for (int r = 0; r < values.size(); ++r)
             lines.append(QStringLiteral("%1=%2").arg(r + 1).arg(values.at(r)));
         QByteArray bytes;

@@ -2,11 +2,9 @@
 // by frame on a virtual clock, with the events of an events file.
 #pragma once
 
-#include "AutoCalibration.h"
-#include "ImageScreenSource.h"
+#include "ApplicationCore.h"
 #include "ReplayInput.h"
-#include "SettingsMain.h"
-#include "UnitGlobal_v.h"
+#include "ReplayPorts.h"
 
 #include <map>
 #include <memory>
@@ -14,8 +12,6 @@
 #include <vector>
 
 namespace okulon::replay {
-
-class ReplayLoop; // the recognition loop and what it drives
 
 class ReplaySession {
 public:
@@ -40,6 +36,8 @@ private:
     void writeFrame(int frame, Mode mode);
     void writeDumps();
     void reportErrors(const std::vector<std::string>& errors);
+    void advanceClock();
+    std::vector<std::pair<int, int>> takeFrameKeys();
     bool fail(const QString& message);
 
     Options m_options;
@@ -49,7 +47,8 @@ private:
     QStringList m_frames;
     std::map<int, std::vector<Event>> m_events;
 
-    std::unique_ptr<ReplayLoop> m_loop;
+    std::unique_ptr<ReplayPorts> m_ports;
+    std::unique_ptr<ApplicationCore> m_core;
     Mode m_mode = Mode::Idle;
     int m_shown = -1;
     std::uint32_t m_passesAtFrameStart = 0;

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
-#include "MatrixOfSamples.h"
+#include "SampleMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// The shared tracker state and the operation that derives it from the
-// numbered parameters.
+// The shared tracker state: the geometry and settings derived from the
+// parameters, the pictures and channel planes, the sampled points and the
+// matrix of samples, the matching results and the loop's tracking state.
 //
-// There is one TrackerState for the whole run. Every engine operation and,
-// later, every window reads and writes it directly. The engine operations take
-// an EngineContext: the state plus the ports through which they reach the
-// parameters, the log, the screen and the windows.
+// There is one TrackerState for the whole run. The engine's operations write
+// it; everything above the engine reads it and changes it only through the
+// application's commands.
 #pragma once
 
 #include "Bitmap.h"
@@ -13,9 +13,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +30,8 @@ inline constexpr int ExcludedTolerance = 999;
 inline constexpr int VideoWidth = 800;
 inline constexpr int VideoHeight = 600;
 inline constexpr int SamplePictureSize = 1000;
+// The calibration's sound, next to the program.
+inline constexpr const char* CalibrationSoundFile = "Okulon.wav";
 
 // One pixel of the channel planes: slots 1..3 red, green, blue; 4..6 used by
 // the automatic calibration; 0, 7, 8 unused.
@@ -81,6 +81,7 @@ struct TrackerState {
     std::int16_t TargetWidth = 0;
     std::int16_t TargetHeight = 0;
     PointI16 CaptureOrigin;
+    // The sample size and its halves: set through SetSampleSize, which keeps them in step.
     std::int16_t SampleWidth = 0;
     std::int16_t SampleHeight = 0;
     std::int16_t HalfSampleWidth = 0;
@@ -174,69 +175,8 @@ struct TrackerState {
     int StructuresDiagramHeight = 0;
 };
 
-struct EngineContext;
-
-// Loader the configuration calls "upward" (the structure file and the matrix
-// file live above the engine). A returned text is an error message.
-using ConfigurationLoader = std::function<std::optional<std::string>(EngineContext&)>;
-
-struct EngineContext {
-    TrackerState& S;
-    IParameters& Params;
-    IEventLog* Log = nullptr;
-    IMessages* Messages = nullptr;
-    IScreenSource* Screen = nullptr;
-    IViews* Views = nullptr;
-
-    // The program's folder with its trailing separator.
-    std::string ProgramFolder;
-    // Existence test for files; by default the standard library's.
-    std::function<bool(const std::string&)> FileExists;
-    // Step 12 of ApplyConfiguration: find and load the structure file.
-    ConfigurationLoader LoadStructure;
-    // Step 21 of ApplyConfiguration: load the matrix of samples file.
-    ConfigurationLoader LoadMatrixFile;
-    // Time and the receiving program, used by the recognition loop.
-    IClock* Clock = nullptr;
-    IKeySink* Keys = nullptr;
-
-    IViews& View();
-    bool Exists(const std::string& path);
-    // Message k of the current language followed directly by suffix, with code 23.
-    void LogMessage(int k, const std::string& suffix);
-};
-
-struct ApplyResult {
-    std::vector<std::string> Errors;
-    bool Ok() const { return Errors.empty(); }
-};
-
-// Frame period in milliseconds for a rate of fps frames a second.
-std::int16_t FramePeriodFromRate(std::int32_t fps);
-
-// The tracking settings that both the configuration and the Start of the
-// recognition loop read: frame period, MaxShift, LossFrames, ProximityCoef,
-// MirrorVideo, TimeFrame and the key-point block size.
-void ReadTrackingSettings(EngineContext& ctx);
-
-// Derives the whole state from the current parameter values. configFile names
-// the configuration file the caller has just read, or is empty.
-ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile);
-
-// Parameter 18: hexadecimal RRGGBB into a colour; unreadable text gives white.
-Color ParseStructureColor(const std::string& text);
-
-// Sets the pixels of the structure around the centre of the target area.
-void DrawStructureOverlay(EngineContext& ctx);
-
-// Rebuilds the available-samples lines: per row, each column's filled flag and a blank.
-void ListAvailableSamples(EngineContext& ctx);
-
-// Paints the matrix bitmap blank: white, every cell outlined in grey.
-void PaintMatrixBlank(TrackerState& s);
-
-// Clears fields 0..10 of entries first..MaxPoints of every cell 1..CellCount.
-void ClearCellFields(TrackerState& s, int firstEntry);
+// Sets the sample size and the half sizes derived from it.
+void SetSampleSize(TrackerState& s, std::int16_t width, std::int16_t height);
 
 // Resizes a point table keeping the entries that still fit.
 void ResizePoints(std::vector<PointRecord>& table, int entries);

@@ -1,0 +1,151 @@
+// The application core: everything the program, the replay tool and the
+// windows share, wired once. It owns the parameter store, the languages, the
+// profiles, the event log, the tracker state with its engine context, the
+// files the configuration loads, the recognition loop and the automatic
+// calibration, and offers the user's commands as functions.
+//
+// Callers read the state through State() and change it only through the
+// commands. A command that runs while another one is still in progress (the
+// event loop runs inside a few commands: the configuration's settle step, the
+// caption walk, a window's repaint wait) is refused with CommandBusy, and the
+// recognition frames wait until the command has finished.
+#pragma once
+
+#include "AutoCalibration.h"
+#include "Capture.h"
+#include "ConfigurationFiles.h"
+#include "EngineContext.h"
+#include "Localisation.h"
+#include "ParameterStore.h"
+#include "Profiles.h"
+#include "RecognitionLoop.h"
+#include "SampleMatrix.h"
+#include "UnitLog.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace okulon {
+
+class RecognitionDriver;
+
+// The backends of the engine's ports. Clock is required; the rest may be null.
+struct CorePorts {
+    IScreenSource* Screen = nullptr;
+    IClock* Clock = nullptr;
+    IKeySink* Keys = nullptr;
+    ISound* Sound = nullptr;
+    IViews* Views = nullptr;
+    // Null: a prompt that only remembers what it was told.
+    ICalibrationPrompt* Prompt = nullptr;
+    // Null: the event log file beside the program (and the log window's lines).
+    IEventLog* Log = nullptr;
+};
+
+// Errors a command shows; empty when it succeeded.
+using CommandErrors = std::vector<std::string>;
+
+// The text of a command refused because another one is still in progress.
+inline constexpr const char* CommandBusy = "another command is still in progress";
+
+class ApplicationCore {
+public:
+    // programPath names the program file: its folder holds the structure,
+    // sound and language files, and the default profile and the log file are
+    // named after it.
+    ApplicationCore(const QString& programPath, CorePorts ports);
+    ~ApplicationCore();
+    ApplicationCore(const ApplicationCore&) = delete;
+    ApplicationCore& operator=(const ApplicationCore&) = delete;
+
+    // What the windows read.
+    const TrackerState& State() const { return state_; }
+    const ParameterStore& Parameters() const { return parameters_; }
+    // The settings grid edits the values in place.
+    ParameterStore& ParameterGrid() { return parameters_; }
+    Localisation& Languages() { return localisation_; }
+    Profiles& ProfileFiles() { return profiles_; }
+    // The program's event log; null when the ports named another log.
+    EventLog* ProgramLog() { return programLog_.get(); }
+    QString ProgramFolder() const { return programFolder_; }
+    bool Busy() const { return busyDepth_ > 0; }
+
+    // Start-up: the profile loaded with apply (with the command line's
+    // overrides), then the configuration applied once more.
+    CommandErrors LoadStartUpProfile(const QString& file, const QString& overrides = QString(),
+                                     QChar pairSeparator = u'&', QChar valueSeparator = u'=');
+    // Start-up without a profile file: the built-in values, the language they
+    // name, and the configuration applied twice.
+    CommandErrors LoadBuiltInDefaults();
+    // Shutdown: the profile saved and the exit written to the log. False when
+    // the profile could not be written.
+    bool ShutDown();
+
+    // Recognition. With DriveFromEventLoop() the frames run on Qt's event
+    // loop; otherwise the caller steps them (RunFrame, FinishFrame).
+    void DriveFromEventLoop(std::function<bool()> mainWindowVisible);
+    // The Start/Stop command. True when it started the loop.
+    bool StartStop();
+    bool Recognising() const { return loop_.Running(); }
+    void RunFrame();
+    bool FinishFrame();
+    std::uint32_t MsUntilNextFrame() const { return loop_.MsUntilNextFrame(); }
+
+    // The samples.
+    CommandErrors PlaceTargetByMouse(MouseButton button, int x, int y);
+    ArmResult ArmCell(int k);
+    CommandErrors ExchangeCells(int first, int second);
+    CommandErrors LoadMatrix(const std::string& path);
+    CommandErrors SaveMatrix(const std::string& path);
+    CommandErrors ClearMatrix();
+    CommandErrors ExportSampleFolder(const std::string& folder);
+    CommandErrors ImportSampleFolder(const std::string& folder);
+    CommandErrors LoadStructure(const std::string& path);
+    CommandErrors SetChannelWeights();
+
+    // The automatic calibration. The frames are stepped by the caller through
+    // Calibration() (RunFrame, FrameLoopDone, BeginEnding, FinishEnding).
+    CommandErrors StartCalibration();
+    // F11 released in the main window.
+    void EndCalibration();
+    AutoCalibration& Calibration() { return calibration_; }
+    const ICalibrationPrompt& Prompt() const { return *prompt_; }
+
+    // Settings and languages.
+    CommandErrors SetParameter(int n, const std::string& text);
+    CommandErrors ApplyCurrentSettings(); // "Set Current"
+    CommandErrors LoadProfile(const QString& file, bool apply);
+    bool SaveProfile(const QString& file);
+    CommandErrors ResetProfile();
+    CommandErrors SetLanguage(const QString& name);
+    bool DumpCurrentLanguage();
+
+private:
+    class CommandScope;
+    CommandErrors Apply(const QString& configFile);
+    CommandErrors TakeErrors();
+
+    QString programPath_;
+    QString programFolder_;
+    ParameterStore parameters_;
+    Localisation localisation_;
+    std::unique_ptr<EventLog> programLog_;
+    Profiles profiles_;
+    TrackerState state_;
+    ConfigurationFiles files_;
+    EngineContext ctx_;
+    std::unique_ptr<ICalibrationPrompt> ownPrompt_;
+    ICalibrationPrompt* prompt_;
+    RecognitionLoop loop_;
+    AutoCalibration calibration_;
+    std::unique_ptr<RecognitionDriver> driver_;
+    CommandErrors pendingErrors_;
+    int busyDepth_ = 0;
+};
+
+} // namespace okulon

@@ -1,0 +1,38 @@
+// Applying the configuration: the whole tracker state derived from the
+// current parameter values, and the few settings the recognition loop reads
+// again when it starts.
+#pragma once
+
+#include "EngineContext.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace okulon {
+
+struct ApplyResult {
+    std::vector<std::string> Errors;
+    bool Ok() const { return Errors.empty(); }
+};
+
+// Frame period in milliseconds for a rate of fps frames a second.
+std::int16_t FramePeriodFromRate(std::int32_t fps);
+
+// The tracking settings that both the configuration and the Start of the
+// recognition loop read: frame period, MaxShift, LossFrames, ProximityCoef,
+// MirrorVideo, TimeFrame and the key-point block size.
+void ReadTrackingSettings(EngineContext& ctx);
+
+// Reduces a sample larger than the target area to it, writing the width and
+// the height correction to the event log.
+void CorrectSampleSize(EngineContext& ctx);
+
+// Derives the whole state from the current parameter values. configFile names
+// the configuration file the caller has just read, or is empty.
+ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile);
+
+// The structure colour: hexadecimal RRGGBB into a colour; unreadable text gives white.
+Color ParseStructureColor(const std::string& text);
+
+} // namespace okulon

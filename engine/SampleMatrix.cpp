@@ -1,0 +1,195 @@
+#include "SampleMatrix.h"
+
+#include "Capture.h"
+#include "Sampling.h"
+
+#include <algorithm>
+
+namespace okulon {
+
+namespace {
+
+bool CellExists(const TrackerState& s, int k)
+{
+    return k >= 1 && k <= s.CellCount && k < static_cast<int>(s.SampleMatrix.size()) && s.MatrixCols > 0;
+}
+
+// Top-left corner of cell k's picture in MatrixBitmap.
+void CellOrigin(const TrackerState& s, int k, int& x, int& y)
+{
+    x = (k - 1) % s.MatrixCols * s.SampleWidth;
+    y = (k - 1) / s.MatrixCols * s.SampleHeight;
+}
+
+// Copies the live points' fields 1..14 into cell k.
+void CopyLivePointsInto(TrackerState& s, std::vector<PointRecord>& cell)
+{
+    const int last = std::min({static_cast<int>(s.PointCount), static_cast<int>(cell.size()) - 1,
+                               static_cast<int>(s.LivePoints.size()) - 1});
+    for (int p = 1; p <= last; ++p)
+        std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
+                    cell[static_cast<std::size_t>(p)].F.begin() + 1);
+}
+
+} // namespace
+
+bool CellFilled(const TrackerState& s, int k)
+{
+    if (k < 0 || k >= static_cast<int>(s.SampleMatrix.size()))
+        return false;
+    const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    return !cell.empty() && cell[0].F[pf::FilledFlag] == 1;
+}
+
+RecomputeMode CurrentRecomputeMode(const TrackerState& s)
+{
+    const bool noStructure = s.LivePoints.empty() || s.LivePoints[0].F[pf::HeaderCount] == 0;
+    return noStructure ? RecomputeMode::DefaultPattern : RecomputeMode::Structure;
+}
+
+void RecomputeCell(EngineContext& ctx, int k, RecomputeMode mode)
+{
+    TrackerState& s = ctx.S;
+    if (!CellExists(s, k))
+        return;
+    int x0 = 0, y0 = 0;
+    CellOrigin(s, k, x0, y0);
+    const Bitmap& bmp = s.MatrixBitmap;
+    // Only the part of the cell inside the picture is read; the plane keeps
+    // its old content elsewhere.
+    for (int i = 0; i < s.SampleWidth && i < PlaneSize; ++i)
+        for (int j = 0; j < s.SampleHeight && j < PlaneSize; ++j) {
+            if (x0 + i >= bmp.Width() || y0 + j >= bmp.Height())
+                continue;
+            const Color px = bmp.Pixel(x0 + i, y0 + j);
+            auto& slot = s.Plane(i, j).Slot;
+            slot[1] = static_cast<std::int16_t>(RedOf(px));
+            slot[2] = static_cast<std::int16_t>(GreenOf(px));
+            slot[3] = static_cast<std::int16_t>(BlueOf(px));
+        }
+    s.CellMode = static_cast<std::int16_t>(k);
+    if (mode == RecomputeMode::DefaultPattern)
+        SampleDefaultPattern(s, s.HalfSampleWidth, s.HalfSampleHeight);
+    else
+        SampleStructure(s, s.HalfSampleWidth, s.HalfSampleHeight);
+    auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    if (!cell.empty())
+        cell[0].F[pf::FilledFlag] = 1;
+    CopyLivePointsInto(s, cell);
+    DrawStructureOverlay(ctx);
+}
+
+void ClearCellFields(TrackerState& s, int firstEntry)
+{
+    for (int k = 1; k <= s.CellCount && k < static_cast<int>(s.SampleMatrix.size()); ++k) {
+        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        for (int p = firstEntry; p <= s.MaxPoints && p < static_cast<int>(cell.size()); ++p)
+            std::fill_n(cell[static_cast<std::size_t>(p)].F.begin(), 11, 0);
+    }
+}
+
+void PaintMatrixBlank(TrackerState& s)
+{
+    s.MatrixBitmap.Fill(White);
+    DrawCellOutlines(s);
+}
+
+void DrawCellOutlines(TrackerState& s)
+{
+    for (int c = 0; c <= s.MatrixCols; ++c)
+        for (int r = 0; r <= s.MatrixRows; ++r)
+            FrameRect(s.MatrixBitmap, c * s.SampleWidth, r * s.SampleHeight, (c + 1) * s.SampleWidth,
+                      (r + 1) * s.SampleHeight, Rgb(128, 128, 128));
+}
+
+void ListAvailableSamples(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    s.AvailableList.clear();
+    std::string line;
+    for (int k = 1; k <= s.CellCount && k < static_cast<int>(s.SampleMatrix.size()); ++k) {
+        const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        const int flag = cell.empty() ? 0 : cell[0].F[pf::FilledFlag];
+        line += std::to_string(flag);
+        line += ' ';
+        if ((k - 1) % s.MatrixCols == s.MatrixCols - 1) {
+            s.AvailableList.push_back(line);
+            line.clear();
+        }
+    }
+    ctx.View().AvailableListChanged();
+}
+
+void ClearMatrix(EngineContext& ctx, bool keepMatrixPath)
+{
+    TrackerState& s = ctx.S;
+    ClearCellFields(s, 0);
+    s.CaptureRequested = false;
+    s.CellMode = 0;
+    s.AvailableList.clear();
+    s.RecognisedList.clear();
+    PaintMatrixBlank(s);
+    if (!keepMatrixPath) {
+        s.MatrixFilePath.clear();
+        ctx.Params.SetParamText(Param::SamplesFolder, "");
+    }
+    IViews& views = ctx.View();
+    views.AvailableListChanged();
+    views.RecognisedListChanged();
+    views.MatrixChanged();
+}
+
+ArmResult ArmCell(EngineContext& ctx, int k)
+{
+    TrackerState& s = ctx.S;
+    if (k < 1 || k > s.CellCount) {
+        ctx.LogEvent("No cell " + std::to_string(k) + " in the matrix of samples (cells 1.." +
+                     std::to_string(s.CellCount) + "): nothing was chosen");
+        return ArmResult::NoSuchCell;
+    }
+    if (s.CellMode != -1)
+        return ArmResult::NotSampling;
+    s.CaptureRequested = true;
+    s.CellMode = static_cast<std::int16_t>(k);
+    return ArmResult::Armed;
+}
+
+std::optional<std::string> ExchangeCells(EngineContext& ctx, int first, int second)
+{
+    TrackerState& s = ctx.S;
+    std::optional<std::string> refusal;
+    if (!CellExists(s, first) || !CellExists(s, second))
+        refusal = "Cells " + std::to_string(first) + " and " + std::to_string(second) +
+                  " cannot be exchanged: the matrix of samples has cells 1.." + std::to_string(s.CellCount);
+    else if (first == second)
+        refusal = "Cell " + std::to_string(first) + " cannot be exchanged with itself";
+    if (refusal) {
+        ctx.LogEvent(*refusal);
+        return refusal;
+    }
+
+    auto& a = s.SampleMatrix[static_cast<std::size_t>(first)];
+    auto& b = s.SampleMatrix[static_cast<std::size_t>(second)];
+    if (!a.empty() && !b.empty())
+        std::swap(a[0].F[pf::FilledFlag], b[0].F[pf::FilledFlag]);
+
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    CellOrigin(s, first, ax, ay);
+    CellOrigin(s, second, bx, by);
+    Bitmap held(s.SampleWidth, s.SampleHeight, White);
+    CopyRect(s.MatrixBitmap, ax, ay, s.SampleWidth, s.SampleHeight, held, 0, 0);
+    CopyRect(s.MatrixBitmap, bx, by, s.SampleWidth, s.SampleHeight, s.MatrixBitmap, ax, ay);
+    CopyRect(held, 0, 0, s.SampleWidth, s.SampleHeight, s.MatrixBitmap, bx, by);
+    ctx.View().MatrixChanged();
+
+    const RecomputeMode mode = CurrentRecomputeMode(s);
+    for (int k : {first, second})
+        if (CellFilled(s, k))
+            RecomputeCell(ctx, k, mode);
+    ListAvailableSamples(ctx);
+    s.CurrentRow = 0;
+    s.CurrentCol = 0;
+    return std::nullopt;
+}
+
+} // namespace okulon

@@ -1,0 +1,14 @@
+// The statistics line the main window shows after every frame.
+#pragma once
+
+#include "TrackerState.h"
+
+#include <string>
+
+namespace okulon {
+
+// "T = row C = column  W = value XF = x YF = y FPS = rate", with the match
+// value of the best cell (0 when there is none).
+std::string StatisticsLine(const TrackerState& s);
+
+} // namespace okulon

@@ -22,8 +22,6 @@ std::string wholeNumber(float v)
 
 // Eyes are looked for this far inside the target area's edges.
 constexpr int EyeSearchMarginPx = 10;
-// A blob of changed pixels must be larger than this to count as an eye.
-constexpr int MinEyeBlobPixels = 30;
 // The prompt window's size during a run, in percent of its design size.
 constexpr int PromptScalePercent = 50;
 
@@ -304,7 +302,7 @@ bool AutoCalibration::FinishEnding()
     m_prompt.SetVisible(false);
     CaptureFrame(m_ctx);
     m_running = false;
-    return m_search.largestBlob > MinEyeBlobPixels || m_search.secondBlob > MinEyeBlobPixels ||
+    return m_search.largestBlob > MinBlobPoints || m_search.secondBlob > MinBlobPoints ||
            m_ctx.Params.GetParamInt(Param::BrightnessThreshold) == 0;
 }
 

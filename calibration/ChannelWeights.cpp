@@ -1,5 +1,7 @@
 #include "ChannelWeights.h"
 
+#include "Channels.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -10,12 +12,6 @@ namespace {
 // PointRecord fields of channels 1..9: R G B, dR dG dB, H S L.
 constexpr std::array<int, 10> ChannelField = {0, pf::R, pf::G, pf::B, pf::DR, pf::DG, pf::DB, pf::H, pf::S, pf::L};
 constexpr int HueChannel = 7;
-
-void Log(EngineContext& ctx, const std::string& text)
-{
-    if (ctx.Log)
-        ctx.Log->WriteLog(text, 23);
-}
 
 int FilledFlag(const TrackerState& s, int k)
 {
@@ -59,7 +55,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
     // the formula in force is kept.
     if (s.PointCount <= 0) {
         result.Error = "Channel weights not set: the samples hold no points (load a structure or take a sample first)";
-        Log(ctx, *result.Error);
+        ctx.LogEvent(*result.Error);
         return result;
     }
 
@@ -88,8 +84,8 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
                     continue;
                 for (int ch = 1; ch <= 9; ++ch) {
                     std::int32_t d = std::abs(mean[ch] - Channel(s, k, p, ch));
-                    if (ch == HueChannel && d > 180)
-                        d -= 180;
+                    if (ch == HueChannel)
+                        d = FoldHue(d);
                     dev[ch] += d;
                 }
             }
@@ -104,7 +100,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
         for (int ch = 1; ch <= 9; ++ch) {
             const std::int32_t w = std::max(9 - (acc[ch] - best) / 3, 0);
             result.RowWeights[static_cast<std::size_t>(r)][ch] = w;
-            Log(ctx, "T" + std::to_string(r) + " channel" + std::to_string(ch) + " = " + std::to_string(w));
+            ctx.LogEvent("T" + std::to_string(r) + " channel" + std::to_string(ch) + " = " + std::to_string(w));
         }
     }
 
@@ -115,11 +111,11 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
             total += result.RowWeights[static_cast<std::size_t>(r)][ch];
         total /= maxRow + 1;
         s.ChannelWeights[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(total);
-        Log(ctx, "ves (" + std::to_string(ch) + ") = " + std::to_string(total));
+        ctx.LogEvent("ves (" + std::to_string(ch) + ") = " + std::to_string(total));
         result.Formula += std::to_string(total);
     }
     // 5.
-    ctx.Params.SetParamText(16, result.Formula);
+    ctx.Params.SetParamText(Param::ChannelFormula, result.Formula);
     result.Applied = true;
     return result;
 }

@@ -58,7 +58,7 @@ BlobSearch ClusterChangedPixels(const std::vector<ChangedPixel>& points)
 
 bool EstimateEyes(const BlobSearch& s, float& x, float& y)
 {
-    if (s.largestBlob > 30 && s.secondBlob > 30) {
+    if (s.largestBlob > MinBlobPoints && s.secondBlob > MinBlobPoints) {
         const BlobCluster& a = s.clusters[s.first - 1];
         const BlobCluster& b = s.clusters[s.second - 1];
         x = (a.meanX + b.meanX) * 0.5f;

@@ -13,4 +13,10 @@ struct Hsl {
 // R, G, B are 0..255.
 Hsl DeriveChannels(int r, int g, int b);
 
+// A difference of two hues (0..360) folded: one above 180 counts 180 less.
+constexpr int FoldHue(int difference)
+{
+    return difference > 180 ? difference - 180 : difference;
+}
+
 } // namespace okulon

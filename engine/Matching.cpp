@@ -48,11 +48,6 @@ int Intensity(const Rgb3& c)
     return (c.R + c.G + c.B) / 3;
 }
 
-int FoldHue(int h)
-{
-    return h > 180 ? h - 180 : h;
-}
-
 // Tables for the hue and saturation of DeriveChannels over 0..255 inputs, made
 // with the same floating-point expressions so that they agree exactly.
 struct ChannelTables {

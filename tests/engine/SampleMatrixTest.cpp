@@ -131,5 +131,95 @@ TEST_F(MatrixTest, RecomputeOfACellThatDoesNotExistDoesNothing)
     EXPECT_EQ(h.S.CellMode, 0);
 }
 
+TEST_F(MatrixTest, ArmingChoosesOnlyCellsThatExistWhileSampling)
+{
+    Configure(2, 2);
+    struct {
+        int mode, k;
+        ArmResult result;
+        bool logged;
+    } cases[] = {
+        {-1, 1, ArmResult::Armed, false},
+        {-1, 4, ArmResult::Armed, false},
+        {-1, 0, ArmResult::NoSuchCell, true},
+        {-1, 5, ArmResult::NoSuchCell, true},
+        {-1, -3, ArmResult::NoSuchCell, true},
+        {0, 2, ArmResult::NotSampling, false},
+        {3, 5, ArmResult::NoSuchCell, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        h.S.CellMode = static_cast<std::int16_t>(c.mode);
+        h.S.CaptureRequested = false;
+        h.Log.Lines.clear();
+        EXPECT_EQ(ArmCell(h.Ctx, c.k), c.result);
+        const bool armed = c.result == ArmResult::Armed;
+        EXPECT_EQ(h.S.CaptureRequested, armed);
+        EXPECT_EQ(h.S.CellMode, armed ? c.k : c.mode);
+        ASSERT_EQ(h.Log.Lines.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_NE(h.Log.Lines[0].first.find("No cell " + std::to_string(c.k)), std::string::npos);
+            EXPECT_EQ(h.Log.Lines[0].second, LogCode::Event);
+        }
+    }
+}
+
+class ExchangeTest : public MatrixTest {
+protected:
+    // A 2 x 2 matrix whose cells 1 and 4 hold pictures of their own colour.
+    void SetUp() override
+    {
+        Configure(2, 2);
+        FillRect(h.S.MatrixBitmap, 0, 0, 120, 60, Rgb(200, 10, 10));
+        FillRect(h.S.MatrixBitmap, 120, 60, 240, 120, Rgb(10, 10, 200));
+        for (int k : {1, 4})
+            RecomputeCell(h.Ctx, k, RecomputeMode::DefaultPattern);
+        ListAvailableSamples(h.Ctx);
+        h.Log.Lines.clear();
+    }
+};
+
+TEST_F(ExchangeTest, TwoCellsChangePlacesAndAreRetakenFromTheirPictures)
+{
+    ASSERT_FALSE(ExchangeCells(h.Ctx, 1, 2));
+    EXPECT_EQ(h.S.MatrixBitmap.Pixel(60, 30), White);
+    EXPECT_EQ(h.S.MatrixBitmap.Pixel(180, 30), Rgb(200, 10, 10));
+    EXPECT_FALSE(CellFilled(h.S, 1));
+    EXPECT_TRUE(CellFilled(h.S, 2));
+    EXPECT_EQ(h.S.SampleMatrix[2][1].F[pf::R], 200);
+    ASSERT_EQ(h.S.AvailableList.size(), 2u);
+    EXPECT_EQ(h.S.AvailableList[0], "0 1 ");
+    EXPECT_EQ(h.S.AvailableList[1], "0 1 ");
+    EXPECT_TRUE(h.Log.Lines.empty());
+
+    // Two filled cells: both keep a sample, each the other's.
+    ASSERT_FALSE(ExchangeCells(h.Ctx, 4, 2));
+    EXPECT_EQ(h.S.SampleMatrix[2][1].F[pf::B], 200);
+    EXPECT_EQ(h.S.SampleMatrix[4][1].F[pf::R], 200);
+    EXPECT_EQ(h.S.CurrentRow, 0);
+    EXPECT_EQ(h.S.CurrentCol, 0);
+}
+
+TEST_F(ExchangeTest, CellsThatDoNotExistOrTheSameCellAreRefused)
+{
+    const Bitmap picture = h.S.MatrixBitmap;
+    const auto matrix = h.S.SampleMatrix;
+    const auto list = h.S.AvailableList;
+    const std::pair<int, int> refused[] = {{1, 1}, {4, 4}, {0, 1}, {1, 5}, {-2, 3}, {5, 6}};
+    for (const auto& [a, b] : refused) {
+        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+        h.Log.Lines.clear();
+        const auto refusal = ExchangeCells(h.Ctx, a, b);
+        ASSERT_TRUE(refusal);
+        ASSERT_EQ(h.Log.Lines.size(), 1u);
+        EXPECT_EQ(h.Log.Lines[0].first, *refusal);
+        EXPECT_TRUE(h.S.MatrixBitmap == picture);
+        for (std::size_t k = 0; k < matrix.size(); ++k)
+            for (std::size_t p = 0; p < matrix[k].size(); ++p)
+                EXPECT_EQ(h.S.SampleMatrix[k][p].F, matrix[k][p].F) << k << " " << p;
+        EXPECT_EQ(h.S.AvailableList, list);
+    }
+}
+
 } // namespace
 } // namespace okulon

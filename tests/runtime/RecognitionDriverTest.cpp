@@ -136,5 +136,34 @@ TEST_F(DriverTest, AutoStartClicksOnceWhenEnabled)
     EXPECT_FALSE(loop->AutoStartTimerEnabled());
 }
 
+TEST_F(DriverTest, FramesWaitWhileACommandIsInProgress)
+{
+    // A command holds the gate closed from the wait of frame 2 for 100 ms
+    // (five periods); no frame may run inside it, and the loop goes on after.
+    bool commandRunning = false;
+    qint64 commandEnded = 0;
+    int framesDuringCommand = 0;
+    driver->SetFrameGate([&] { return !commandRunning; });
+    onFrame = [&](int n) {
+        if (commandRunning)
+            ++framesDuringCommand;
+        if (n == 2) {
+            commandRunning = true;
+            QTimer::singleShot(100, [&] {
+                commandRunning = false;
+                commandEnded = wall.elapsed();
+            });
+        }
+        if (n == 4)
+            driver->StartStopClick();
+    };
+    driver->StartStopClick();
+    RunFor(5000);
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(frameTimes.size(), 4u);
+    EXPECT_EQ(framesDuringCommand, 0);
+    EXPECT_GE(frameTimes[2], commandEnded);
+}
+
 } // namespace
 } // namespace okulon

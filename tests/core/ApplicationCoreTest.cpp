@@ -1,0 +1,119 @@
+#include "TestSupport.h"
+
+#include "ApplicationCore.h"
+#include "ManualClock.h"
+#include "RecordingKeySink.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace okulon {
+namespace {
+
+// Windows whose settle step lets other events run: here, whatever the test
+// puts into OnSettle, as a click arriving at that moment would.
+class SettlingViews : public IViews {
+public:
+    void SettleUserInterface() override
+    {
+        if (OnSettle)
+            OnSettle();
+    }
+    std::function<void()> OnSettle;
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CorePorts ports;
+        ports.Clock = &clock;
+        ports.Keys = &keys;
+        ports.Screen = &screen;
+        ports.Views = &views;
+        ports.Log = &log;
+        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
+        ASSERT_TRUE(core->LoadBuiltInDefaults().empty());
+        log.Lines.clear();
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    RecordingKeySink keys;
+    ImageScreenSource screen{Bitmap(400, 300, Rgb(90, 90, 90))};
+    SettlingViews views;
+    test::RecordingLog log;
+    std::unique_ptr<ApplicationCore> core;
+};
+
+TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
+{
+    std::vector<CommandErrors> nested;
+    bool startedInside = true;
+    ArmResult armInside = ArmResult::Armed;
+    bool busyInside = false;
+    views.OnSettle = [&] {
+        busyInside = core->Busy();
+        startedInside = core->StartStop();
+        nested.push_back(core->ApplyCurrentSettings());
+        nested.push_back(core->SetParameter(ParamNumber(Param::Wlim), "77"));
+        nested.push_back(core->PlaceTargetByMouse(MouseButton::Right, 70, 80));
+        nested.push_back(core->ClearMatrix());
+        nested.push_back(core->StartCalibration());
+        armInside = core->ArmCell(1);
+    };
+    EXPECT_TRUE(core->ApplyCurrentSettings().empty());
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(startedInside);
+    EXPECT_EQ(armInside, ArmResult::NotSampling);
+    for (const CommandErrors& e : nested)
+        EXPECT_EQ(e, CommandErrors{CommandBusy});
+    EXPECT_FALSE(core->Recognising());
+    EXPECT_FALSE(core->Calibration().Running());
+    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 20);
+    EXPECT_EQ(core->State().CellMode, 0);
+
+    // Once the command has finished, the same commands run.
+    views.OnSettle = nullptr;
+    EXPECT_FALSE(core->Busy());
+    EXPECT_TRUE(core->SetParameter(ParamNumber(Param::Wlim), "77").empty());
+    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
+    EXPECT_TRUE(core->StartStop());
+    EXPECT_TRUE(core->Recognising());
+}
+
+TEST_F(CoreTest, CellsAreExchangedOnlyWhileRecognitionIsStopped)
+{
+    ASSERT_TRUE(core->StartStop());
+    core->RunFrame();
+    const CommandErrors refused = core->ExchangeCells(1, 2);
+    ASSERT_EQ(refused.size(), 1u);
+    ASSERT_FALSE(log.Lines.empty());
+    EXPECT_EQ(log.Lines.back().first, refused[0]);
+
+    EXPECT_FALSE(core->StartStop()); // the stop: the frame in progress is the last
+    EXPECT_FALSE(core->FinishFrame());
+    EXPECT_TRUE(core->ExchangeCells(1, 2).empty());
+    EXPECT_EQ(core->ExchangeCells(2, 2).size(), 1u);
+}
+
+TEST_F(CoreTest, ArmingASampleGoesThroughTheRangeCheck)
+{
+    ASSERT_TRUE(core->PlaceTargetByMouse(MouseButton::Right, 70, 80).empty());
+    EXPECT_EQ(core->State().CellMode, -1);
+    EXPECT_EQ(core->ArmCell(17), ArmResult::NoSuchCell);
+    EXPECT_EQ(core->State().CellMode, -1);
+    EXPECT_FALSE(core->State().CaptureRequested);
+    EXPECT_EQ(core->ArmCell(16), ArmResult::Armed);
+    EXPECT_EQ(core->State().CellMode, 16);
+    EXPECT_TRUE(core->State().CaptureRequested);
+}
+
+} // namespace
+} // namespace okulon

@@ -39,7 +39,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
     if (cols <= 0)
         return result;
 
-    // 1. Extent of the filled cells; columns count from 1 here.
+    // Extent of the filled cells; columns count from 1 here.
     int maxRow = 0, maxCol = 0;
     for (int k = 1; k <= s.CellCount; ++k) {
         if (FilledFlag(s, k) != 1)
@@ -47,7 +47,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
         maxRow = std::max(maxRow, (k - 1) / cols);
         maxCol = std::max(maxCol, (k - 1) % cols + 1);
     }
-    // 2.
+    // No filled cell: nothing to weigh.
     if (maxCol == 0)
         return result;
     // The mean deviations are divided by PointCount: with no sampled points
@@ -59,7 +59,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
         return result;
     }
 
-    // 3.
+    // Per row: each channel's mean deviation within the row against the steadiest channel.
     result.RowWeights.assign(static_cast<std::size_t>(maxRow) + 1, {});
     for (int r = 0; r <= maxRow; ++r) {
         std::array<std::int32_t, 10> acc{};
@@ -104,7 +104,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
         }
     }
 
-    // 4.
+    // The formula: each channel's weight averaged over the rows.
     for (int ch = 1; ch <= 9; ++ch) {
         std::int32_t total = 0;
         for (int r = 0; r <= maxRow; ++r)
@@ -114,7 +114,6 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
         ctx.LogEvent("ves (" + std::to_string(ch) + ") = " + std::to_string(total));
         result.Formula += std::to_string(total);
     }
-    // 5.
     ctx.Params.SetParamText(Param::ChannelFormula, result.Formula);
     result.Applied = true;
     return result;

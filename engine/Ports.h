@@ -103,16 +103,16 @@ public:
 // Values of the view parameters as the configuration applies them, in the
 // order they are read.
 struct ViewParameters {
-    std::int32_t StructureOnVideo = 0;   // 32
-    std::int32_t StructuresDiagram = 0;  // 65
-    std::int32_t ChannelsDiagram = 0;    // 66
-    std::int32_t MatrixWindow = 0;       // 63
-    std::int32_t Lists = 0;              // 33
-    std::int32_t ListPanelHeight = 0;    // 35
-    std::int32_t StripesDiagram = 0;     // 64
-    std::int32_t VideoImage = 0;         // 34
-    std::int32_t SettingsWindow = 0;     // 62
-    std::int32_t EventLog = 0;           // 67
+    std::int32_t StructureOnVideo = 0;   // Param::ShowStructure
+    std::int32_t StructuresDiagram = 0;  // Param::ShowStructuresDiagram
+    std::int32_t ChannelsDiagram = 0;    // Param::ShowChannelsDiagram
+    std::int32_t MatrixWindow = 0;       // Param::ShowMatrixWindow
+    std::int32_t Lists = 0;              // Param::ShowStatistics
+    std::int32_t ListPanelHeight = 0;    // Param::ListPanelHeight
+    std::int32_t StripesDiagram = 0;     // Param::ShowStripesDiagram
+    std::int32_t VideoImage = 0;         // Param::ShowVideo
+    std::int32_t SettingsWindow = 0;     // Param::ShowSettingsWindow
+    std::int32_t EventLog = 0;           // Param::ShowEventLog
 };
 
 // Observer for the windows. The engine owns the pictures and the lists; it

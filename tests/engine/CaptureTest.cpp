@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         h.Screen.Screen() = ScreenPicture();
-        h.P.Set(25, "5");
-        h.P.Set(26, "4");
+        h.P.Set(Param::TargetWidth, "5");
+        h.P.Set(Param::TargetHeight, "4");
     }
     void Sentinel()
     {
@@ -62,7 +62,7 @@ TEST_F(CaptureTest, FillsOnlyTheInnerPartOfTheTargetArea)
 
 TEST_F(CaptureTest, MirrorPutsTheFirstScreenColumnLast)
 {
-    h.P.Set(9, "1");
+    h.P.Set(Param::VideoMirror, "1");
     h.Apply();
     Sentinel();
     CaptureFrame(h.Ctx);

@@ -103,29 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ApplyConfigurationTest, RepairsAreWrittenBack)
 {
     Harness h;
-    h.P.Set(13, "500");
-    h.P.Set(23, "7");
-    h.P.Set(22, "999");
-    h.P.Set(35, "12");
-    h.P.Set(103, "65 3");
-    h.P.Set(116, "x");
+    h.P.Set(Param::MaxStructurePoints, "500");
+    h.P.Set(Param::MatrixColumns, "7");
+    h.P.Set(Param::SampleHeight, "999");
+    h.P.Set(Param::ListPanelHeight, "12");
+    h.P.Set(Param::ExtraKey1, "65 3");
+    h.P.Set(Param::Spare116, "x");
     h.Apply();
-    EXPECT_EQ(h.P.Cell(13), "100");
-    EXPECT_EQ(h.P.Cell(23), "4");
-    EXPECT_EQ(h.P.Cell(22), "200");
-    EXPECT_EQ(h.P.Cell(35), "0");
-    EXPECT_EQ(h.P.Cell(103), "");
-    EXPECT_EQ(h.P.Cell(116), "");
-    EXPECT_EQ(h.P.Cell(67), "0");
+    EXPECT_EQ(h.P.Cell(Param::MaxStructurePoints), "100");
+    EXPECT_EQ(h.P.Cell(Param::MatrixColumns), "4");
+    EXPECT_EQ(h.P.Cell(Param::SampleHeight), "200");
+    EXPECT_EQ(h.P.Cell(Param::ListPanelHeight), "0");
+    EXPECT_EQ(h.P.Cell(Param::ExtraKey1), "");
+    EXPECT_EQ(h.P.Cell(Param::Spare116), "");
+    EXPECT_EQ(h.P.Cell(Param::ShowEventLog), "0");
 }
 
 TEST(ApplyConfigurationTest, MinimumScoreIsCappedLikeTheTargetSize)
 {
     Harness h;
-    h.P.Set(4, "300");
+    h.P.Set(Param::Wlim, "300");
     h.Apply();
     EXPECT_EQ(h.S.Wlim, 200);
-    h.P.Set(4, "35");
+    h.P.Set(Param::Wlim, "35");
     h.Apply();
     EXPECT_EQ(h.S.Wlim, 35);
 }
@@ -133,12 +133,12 @@ TEST(ApplyConfigurationTest, MinimumScoreIsCappedLikeTheTargetSize)
 TEST(ApplyConfigurationTest, GarbageParameterFollowsTheRepairRule)
 {
     Harness h;
-    h.P.Set(25, "wide");
+    h.P.Set(Param::TargetWidth, "wide");
     h.Apply();
     // The read returns 0 once and leaves the default in the cell.
     EXPECT_EQ(h.S.TargetWidth, 0);
     EXPECT_EQ(h.S.SampleWidth, 0);
-    EXPECT_EQ(h.P.Cell(25), "140");
+    EXPECT_EQ(h.P.Cell(Param::TargetWidth), "140");
     h.Apply();
     EXPECT_EQ(h.S.TargetWidth, 140);
 }
@@ -160,15 +160,15 @@ TEST(ApplyConfigurationTest, ConfigurationFileIsLoggedOnlyWhenItExists)
 TEST(ApplyConfigurationTest, DeliveryMethodComparesExactly)
 {
     Harness h;
-    h.P.Set(102, "S");
+    h.P.Set(Param::SendMethod, "S");
     h.Apply();
     EXPECT_TRUE(h.S.UseSendMessage);
     for (const char* keep : {"s", "p", "post"}) {
-        h.P.Set(102, keep);
+        h.P.Set(Param::SendMethod, keep);
         h.Apply();
         EXPECT_TRUE(h.S.UseSendMessage) << keep;
     }
-    h.P.Set(102, "P");
+    h.P.Set(Param::SendMethod, "P");
     h.Apply();
     EXPECT_FALSE(h.S.UseSendMessage);
 }
@@ -181,7 +181,7 @@ TEST(ApplyConfigurationTest, FramePeriod)
         int period;
     } cases[] = {{"20", 50}, {"3", 333}, {"1", 1000}, {"2000", 0}, {"0", 50}, {"-4", 50}};
     for (const auto& c : cases) {
-        h.P.Set(5, c.fps);
+        h.P.Set(Param::FramesPerSecond, c.fps);
         h.Apply();
         EXPECT_EQ(h.S.FramePeriodMs, c.period) << c.fps;
     }
@@ -200,24 +200,24 @@ TEST(ApplyConfigurationTest, RowKeysAndNoSampleKey)
     EXPECT_EQ(h.S.NoSampleKey, (KeyAction{32, 2}));
 
     // A short no-sample value keeps the previous key; a short row value makes the row inert.
-    h.P.Set(111, "7");
-    h.P.Set(113, "65");
+    h.P.Set(Param::NoSampleKey, "7");
+    h.P.Set(RowKey(1), "65");
     h.Apply();
     EXPECT_EQ(h.S.NoSampleKey, (KeyAction{32, 2}));
     EXPECT_EQ(h.S.RowKeys[1], (KeyAction{0, 0}));
 
     // An emptied row parameter is repaired to its default before parsing.
-    h.P.Set(112, "");
+    h.P.Set(Param::Row0Key, "");
     h.Apply();
     EXPECT_EQ(h.S.RowKeys[0], (KeyAction{32, 2}));
-    EXPECT_EQ(h.P.Cell(112), "32 2");
+    EXPECT_EQ(h.P.Cell(Param::Row0Key), "32 2");
 }
 
 TEST(ApplyConfigurationTest, BadKeyIsReportedAndTheRestStillApplies)
 {
     Harness h;
-    h.P.Set(113, "32 1 2");
-    h.P.Set(18, "0000FF");
+    h.P.Set(RowKey(1), "32 1 2");
+    h.P.Set(Param::StructureColour, "0000FF");
     const ApplyResult r = h.Apply();
     ASSERT_EQ(r.Errors.size(), 1u);
     EXPECT_EQ(h.S.RowKeys[1], (KeyAction{32, 1}));
@@ -228,22 +228,22 @@ TEST(ApplyConfigurationTest, BadKeyIsReportedAndTheRestStillApplies)
 TEST(ApplyConfigurationTest, ChannelFormula)
 {
     Harness h;
-    h.P.Set(16, "123456789");
+    h.P.Set(Param::ChannelFormula, "123456789");
     h.Apply();
     for (int i = 1; i <= 9; ++i)
         EXPECT_EQ(h.S.ChannelWeights[static_cast<std::size_t>(i)], i);
     // A shorter formula leaves the slots after it as they were.
-    h.P.Set(16, "00");
+    h.P.Set(Param::ChannelFormula, "00");
     h.Apply();
     EXPECT_EQ(h.S.ChannelWeights[1], 0);
     EXPECT_EQ(h.S.ChannelWeights[2], 0);
     EXPECT_EQ(h.S.ChannelWeights[3], 3);
     // Beyond 16 characters nothing is written past the weights.
-    h.P.Set(16, std::string(40, '5'));
+    h.P.Set(Param::ChannelFormula, std::string(40, '5'));
     EXPECT_TRUE(h.Apply().Ok());
     EXPECT_EQ(h.S.ChannelWeights[16], 5);
     // A non-digit is an error; its slot keeps its value.
-    h.P.Set(16, "1x1111111");
+    h.P.Set(Param::ChannelFormula, "1x1111111");
     const ApplyResult r = h.Apply();
     EXPECT_EQ(r.Errors.size(), 1u);
     EXPECT_EQ(h.S.ChannelWeights[2], 5);
@@ -285,10 +285,10 @@ TEST(ApplyConfigurationTest, ClearsSamplesAndStructure)
 TEST(ApplyConfigurationTest, MatrixBitmapIsBlankWithGreyOutlines)
 {
     Harness h;
-    h.P.Set(21, "10");
-    h.P.Set(22, "6");
-    h.P.Set(23, "2");
-    h.P.Set(24, "1");
+    h.P.Set(Param::SampleWidth, "10");
+    h.P.Set(Param::SampleHeight, "6");
+    h.P.Set(Param::MatrixColumns, "2");
+    h.P.Set(Param::MatrixRows, "1");
     h.Apply();
     const Bitmap& m = h.S.MatrixBitmap;
     ASSERT_EQ(m.Width(), 20);
@@ -349,8 +349,8 @@ TEST(ApplyConfigurationTest, CaptureOriginComesFromTheWindowAndViewsFollowThePar
     Harness h;
     RecordingViews views;
     h.Ctx.Views = &views;
-    h.P.Set(32, "0");
-    h.P.Set(64, "0");
+    h.P.Set(Param::ShowStructure, "0");
+    h.P.Set(Param::ShowStripesDiagram, "0");
     h.Apply();
     EXPECT_EQ(views.Placed, (std::array<int, 4>{170, 75, 140, 160}));
     EXPECT_EQ(h.S.CaptureOrigin, (PointI16{150, 0}));
@@ -365,9 +365,9 @@ TEST(ApplyConfigurationTest, ShrinkingKeepsArraysConsistent)
 {
     Harness h;
     h.Apply();
-    h.P.Set(23, "1");
-    h.P.Set(24, "1");
-    h.P.Set(13, "5");
+    h.P.Set(Param::MatrixColumns, "1");
+    h.P.Set(Param::MatrixRows, "1");
+    h.P.Set(Param::MaxStructurePoints, "5");
     h.Apply();
     EXPECT_EQ(h.S.SampleMatrix.size(), 2u);
     EXPECT_EQ(h.S.SampleMatrix[1].size(), 6u);

@@ -43,10 +43,10 @@ struct LoopWorld {
         H.Ctx.Clock = &Clock;
         H.Ctx.Keys = &Keys;
         H.Ctx.Screen = &Screen;
-        H.P.Set(25, "40");
-        H.P.Set(26, "40");
-        H.P.Set(21, "10");
-        H.P.Set(22, "10");
+        H.P.Set(Param::TargetWidth, "40");
+        H.P.Set(Param::TargetHeight, "40");
+        H.P.Set(Param::SampleWidth, "10");
+        H.P.Set(Param::SampleHeight, "10");
         EXPECT_TRUE(H.Apply().Ok());
     }
     std::vector<std::pair<int, int>> KeyPairs() const
@@ -81,7 +81,7 @@ TEST_P(TimeFrameRuleTest, KeysGoOutInTheExpectedFrames)
 {
     const RuleCase& c = GetParam();
     LoopWorld w;
-    w.H.P.Set(50, std::to_string(c.timeFrame));
+    w.H.P.Set(Param::TimeFrame, std::to_string(c.timeFrame));
     for (std::size_t i = 0; i < c.keys.size(); ++i)
         w.H.P.Set(111 + static_cast<int>(i), c.keys[i]);
     ASSERT_TRUE(w.H.Apply().Ok());
@@ -126,7 +126,7 @@ TEST(RecognitionLoopKeys, SendOrPostFollowsParameter102)
 {
     for (const auto& [method, sync] : std::vector<std::pair<std::string, bool>>{{"S", true}, {"P", false}}) {
         LoopWorld w;
-        w.H.P.Set(102, method);
+        w.H.P.Set(Param::SendMethod, method);
         ASSERT_TRUE(w.H.Apply().Ok());
         DeliverAction(w.H.Ctx, {65, 3});
         ASSERT_EQ(w.Keys.Keys.size(), 2u);
@@ -136,9 +136,9 @@ TEST(RecognitionLoopKeys, SendOrPostFollowsParameter102)
     }
     // A lower-case letter keeps the method of the previous configuration.
     LoopWorld w;
-    w.H.P.Set(102, "S");
+    w.H.P.Set(Param::SendMethod, "S");
     ASSERT_TRUE(w.H.Apply().Ok());
-    w.H.P.Set(102, "p");
+    w.H.P.Set(Param::SendMethod, "p");
     ASSERT_TRUE(w.H.Apply().Ok());
     DeliverAction(w.H.Ctx, {65, 1});
     EXPECT_TRUE(w.Keys.Keys.at(0).Synchronous);
@@ -147,17 +147,17 @@ TEST(RecognitionLoopKeys, SendOrPostFollowsParameter102)
 TEST(RecognitionLoopKeys, NoSampleKeyPersistsWhileRowsFollowTheirParameter)
 {
     LoopWorld w;
-    w.H.P.Set(111, "65 1");
-    w.H.P.Set(113, "66 3");
+    w.H.P.Set(Param::NoSampleKey, "65 1");
+    w.H.P.Set(RowKey(1), "66 3");
     ASSERT_TRUE(w.H.Apply().Ok());
     // A short text keeps the previous no-sample key; it disables a row.
-    w.H.P.Set(111, "0");
-    w.H.P.Set(113, "0");
+    w.H.P.Set(Param::NoSampleKey, "0");
+    w.H.P.Set(RowKey(1), "0");
     ASSERT_TRUE(w.H.Apply().Ok());
     EXPECT_EQ(w.H.S.NoSampleKey, (KeyAction{65, 1}));
     EXPECT_EQ(w.H.S.RowKeys[1], (KeyAction{0, 0}));
     // An emptied row parameter is repaired to its default when read.
-    w.H.P.Set(112, "");
+    w.H.P.Set(Param::Row0Key, "");
     ASSERT_TRUE(w.H.Apply().Ok());
     EXPECT_EQ(w.H.S.RowKeys[0], (KeyAction{32, 2}));
 }
@@ -307,7 +307,7 @@ TEST_P(AutoStartTest, FiresOnceWhenEnabledAndVisible)
 {
     const TimerCase& c = GetParam();
     LoopWorld w;
-    w.H.P.Set(46, c.p46);
+    w.H.P.Set(Param::AutomaticRecognition, c.p46);
     RecognitionLoop loop(w.H.Ctx);
     EXPECT_EQ(loop.Timer1Timer(c.visible), c.fires);
     EXPECT_EQ(loop.AutoStartTimerEnabled(), !c.fires);
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoStartTest,
 TEST(RecognitionLoopRun, AutoClickStopsALoopStartedByHand)
 {
     LoopWorld w;
-    w.H.P.Set(46, "1");
+    w.H.P.Set(Param::AutomaticRecognition, "1");
     RecognitionLoop loop(w.H.Ctx);
     loop.StartStopClick();
     loop.RunFrame();
@@ -344,8 +344,8 @@ namespace {
 TEST(RecognitionLoopStart, StartHandlingResetsTrackingAndKeepsTheCount)
 {
     LoopWorld w;
-    w.H.P.Set(4, "35");
-    w.H.P.Set(50, "4");
+    w.H.P.Set(Param::Wlim, "35");
+    w.H.P.Set(Param::TimeFrame, "4");
     w.H.S.LivePoints[0].F[pf::HeaderCount] = 5;
     w.H.S.TimeFrameCount = 2;
     w.H.S.ActionFired = true;

@@ -14,8 +14,8 @@ class MatrixTest : public ::testing::Test {
 protected:
     void Configure(int cols, int rows)
     {
-        h.P.Set(23, std::to_string(cols));
-        h.P.Set(24, std::to_string(rows));
+        h.P.Set(Param::MatrixColumns, std::to_string(cols));
+        h.P.Set(Param::MatrixRows, std::to_string(rows));
         ASSERT_TRUE(h.Apply().Ok());
     }
     Harness h;
@@ -51,7 +51,7 @@ TEST_F(MatrixTest, ClearMatrixEmptiesCellsAndForgetsTheFile)
     h.S.SampleMatrix[3][2].F[pf::S] = 44;
     FillRect(h.S.MatrixBitmap, 0, 0, 240, 120, Rgb(5, 5, 5));
     h.S.MatrixFilePath = "m.bmp";
-    h.P.Set(51, "m.bmp");
+    h.P.Set(Param::SamplesFolder, "m.bmp");
     h.S.CaptureRequested = true;
     h.S.CellMode = 3;
 
@@ -64,7 +64,7 @@ TEST_F(MatrixTest, ClearMatrixEmptiesCellsAndForgetsTheFile)
     EXPECT_FALSE(h.S.CaptureRequested);
     EXPECT_EQ(h.S.CellMode, 0);
     EXPECT_EQ(h.S.MatrixFilePath, "");
-    EXPECT_EQ(h.P.Cell(51), "");
+    EXPECT_EQ(h.P.Cell(Param::SamplesFolder), "");
     EXPECT_TRUE(h.S.AvailableList.empty());
     EXPECT_EQ(h.S.MatrixBitmap.Pixel(1, 1), White);
     EXPECT_EQ(h.S.MatrixBitmap.Pixel(119, 30), Rgb(128, 128, 128));

@@ -27,8 +27,8 @@ TEST_P(PatternTest, PointCountsAndExclusions)
 {
     const PatternCase& c = GetParam();
     Harness h;
-    h.P.Set(21, std::to_string(c.sampleW));
-    h.P.Set(22, std::to_string(c.sampleH));
+    h.P.Set(Param::SampleWidth, std::to_string(c.sampleW));
+    h.P.Set(Param::SampleHeight, std::to_string(c.sampleH));
     h.Apply();
     SampleDefaultPattern(h.S, 70, 80);
     ASSERT_EQ(h.S.PointCount, c.points);
@@ -93,7 +93,7 @@ TEST(PatternTest, UniformColourGivesRelativeChannels)
 TEST(PatternTest, SmallCapacityCutsThePatternShort)
 {
     Harness h;
-    h.P.Set(13, "10");
+    h.P.Set(Param::MaxStructurePoints, "10");
     h.Apply();
     SampleDefaultPattern(h.S, 70, 80);
     EXPECT_EQ(h.S.PointCount, 10);

@@ -39,6 +39,11 @@ public:
         return d;
     }
 
+    using IParameters::GetParamInt;
+    using IParameters::GetParamText;
+    using IParameters::SetParamInt;
+    using IParameters::SetParamText;
+
     std::int32_t GetParamInt(int n) override
     {
         if (n < 1 || n > static_cast<int>(values_.size()))
@@ -69,7 +74,9 @@ public:
 
     // Raw cell content, without any repair.
     const std::string& Cell(int n) const { return values_[static_cast<std::size_t>(n - 1)]; }
+    const std::string& Cell(Param p) const { return Cell(ParamNumber(p)); }
     void Set(int n, const std::string& text) { SetParamText(n, text); }
+    void Set(Param p, const std::string& text) { SetParamText(ParamNumber(p), text); }
 
 private:
     static std::string Default(int n)

@@ -34,11 +34,11 @@ protected:
         events = std::make_unique<QEventLoop>();
         h.Ctx.Clock = &clock;
         h.Ctx.Keys = &keys;
-        h.P.Set(25, "40");
-        h.P.Set(26, "40");
-        h.P.Set(21, "10");
-        h.P.Set(22, "10");
-        h.P.Set(5, "50");
+        h.P.Set(Param::TargetWidth, "40");
+        h.P.Set(Param::TargetHeight, "40");
+        h.P.Set(Param::SampleWidth, "10");
+        h.P.Set(Param::SampleHeight, "10");
+        h.P.Set(Param::FramesPerSecond, "50");
         ASSERT_TRUE(h.Apply().Ok());
         loop = std::make_unique<RecognitionLoop>(h.Ctx);
         driver = std::make_unique<RecognitionDriver>(*loop);
@@ -123,7 +123,7 @@ TEST_F(DriverTest, StopEndsAfterTheCurrentFrameAndRestartRunsAtOnce)
 
 TEST_F(DriverTest, AutoStartClicksOnceWhenEnabled)
 {
-    h.P.Set(46, "1");
+    h.P.Set(Param::AutomaticRecognition, "1");
     onFrame = [&](int n) {
         if (n == 2)
             driver->StartStopClick();

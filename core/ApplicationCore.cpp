@@ -43,6 +43,15 @@ CommandErrors ErrorsOf(const std::optional<std::string>& error)
 
 } // namespace
 
+template <typename Command>
+CommandErrors ApplicationCore::RunCommand(Command&& command)
+{
+    if (Busy())
+        return Refused();
+    CommandScope scope(*this);
+    return command();
+}
+
 ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     : programPath_(programPath)
     , programFolder_(QFileInfo(programPath).absolutePath())
@@ -85,30 +94,28 @@ CommandErrors ApplicationCore::TakeErrors()
 CommandErrors ApplicationCore::LoadStartUpProfile(const QString& file, const QString& overrides, QChar pairSeparator,
                                                   QChar valueSeparator)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    profiles_.setProfileFileName(file);
-    profiles_.LoadSettingsFile(file, true, overrides, pairSeparator, valueSeparator);
-    profiles_.ApplyCurrentSettings();
-    return TakeErrors();
+    return RunCommand([&]() -> CommandErrors {
+        profiles_.setProfileFileName(file);
+        profiles_.LoadSettingsFile(file, true, overrides, pairSeparator, valueSeparator);
+        profiles_.ApplyCurrentSettings();
+        return TakeErrors();
+    });
 }
 
 CommandErrors ApplicationCore::LoadBuiltInDefaults()
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    profiles_.setProfileFileName(QString()); // no profile file: no matrix file is named after one
-    QStringList defaults;
-    for (int row = 0; row < static_cast<int>(builtin::DefaultSettings.size()); ++row)
-        defaults.append(ParameterStore::defaultLine(row));
-    parameters_.setValues(defaults);
-    localisation_.ApplyCurrentLanguage();
-    CommandErrors errors = Apply(QString());
-    const CommandErrors again = Apply(QString());
-    errors.insert(errors.end(), again.begin(), again.end());
-    return errors;
+    return RunCommand([&]() -> CommandErrors {
+        profiles_.setProfileFileName(QString()); // no profile file: no matrix file is named after one
+        QStringList defaults;
+        for (int row = 0; row < static_cast<int>(builtin::DefaultSettings.size()); ++row)
+            defaults.append(ParameterStore::defaultLine(row));
+        parameters_.setValues(defaults);
+        localisation_.ApplyCurrentLanguage();
+        CommandErrors errors = Apply(QString());
+        const CommandErrors again = Apply(QString());
+        errors.insert(errors.end(), again.begin(), again.end());
+        return errors;
+    });
 }
 
 bool ApplicationCore::ShutDown()
@@ -152,11 +159,10 @@ bool ApplicationCore::FinishFrame()
 
 CommandErrors ApplicationCore::PlaceTargetByMouse(MouseButton button, int x, int y)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    okulon::PlaceTargetByMouse(ctx_, button, x, y);
-    return {};
+    return RunCommand([&]() -> CommandErrors {
+        okulon::PlaceTargetByMouse(ctx_, button, x, y);
+        return {};
+    });
 }
 
 ArmResult ApplicationCore::ArmCell(int k)
@@ -169,80 +175,57 @@ ArmResult ApplicationCore::ArmCell(int k)
 
 CommandErrors ApplicationCore::ExchangeCells(int first, int second)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    if (!state_.StopRequested) {
-        const std::string refusal = "Cells are exchanged only while recognition is stopped";
-        ctx_.LogEvent(refusal);
-        return {refusal};
-    }
-    return ErrorsOf(okulon::ExchangeCells(ctx_, first, second));
+    return RunCommand([&]() -> CommandErrors {
+        if (!state_.StopRequested) {
+            const std::string refusal = "Cells are exchanged only while recognition is stopped";
+            ctx_.LogEvent(refusal);
+            return {refusal};
+        }
+        return ErrorsOf(okulon::ExchangeCells(ctx_, first, second));
+    });
 }
 
 CommandErrors ApplicationCore::LoadMatrix(const std::string& path)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(LoadMatrixCommand(ctx_, path, profiles_.profileFileName().toStdString()));
+    return RunCommand([&] { return ErrorsOf(LoadMatrixCommand(ctx_, path, profiles_.profileFileName().toStdString())); });
 }
 
 CommandErrors ApplicationCore::SaveMatrix(const std::string& path)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(SaveMatrixFile(ctx_, path));
+    return RunCommand([&] { return ErrorsOf(SaveMatrixFile(ctx_, path)); });
 }
 
 CommandErrors ApplicationCore::ClearMatrix()
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    okulon::ClearMatrix(ctx_);
-    return {};
+    return RunCommand([&]() -> CommandErrors {
+        okulon::ClearMatrix(ctx_);
+        return {};
+    });
 }
 
 CommandErrors ApplicationCore::ExportSampleFolder(const std::string& folder)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(okulon::ExportSampleFolder(ctx_, folder));
+    return RunCommand([&] { return ErrorsOf(okulon::ExportSampleFolder(ctx_, folder)); });
 }
 
 CommandErrors ApplicationCore::ImportSampleFolder(const std::string& folder)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(okulon::ImportSampleFolder(ctx_, folder));
+    return RunCommand([&] { return ErrorsOf(okulon::ImportSampleFolder(ctx_, folder)); });
 }
 
 CommandErrors ApplicationCore::LoadStructure(const std::string& path)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(LoadStructureFile(ctx_, path));
+    return RunCommand([&] { return ErrorsOf(LoadStructureFile(ctx_, path)); });
 }
 
 CommandErrors ApplicationCore::SetChannelWeights()
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(SetChannelsFormula(ctx_).Error);
+    return RunCommand([&] { return ErrorsOf(SetChannelsFormula(ctx_).Error); });
 }
 
 CommandErrors ApplicationCore::StartCalibration()
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    return ErrorsOf(calibration_.Start());
+    return RunCommand([&] { return ErrorsOf(calibration_.Start()); });
 }
 
 void ApplicationCore::EndCalibration()
@@ -252,29 +235,26 @@ void ApplicationCore::EndCalibration()
 
 CommandErrors ApplicationCore::SetParameter(int n, const std::string& text)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    parameters_.SetParamText(n, text);
-    return {};
+    return RunCommand([&]() -> CommandErrors {
+        parameters_.SetParamText(n, text);
+        return {};
+    });
 }
 
 CommandErrors ApplicationCore::ApplyCurrentSettings()
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    profiles_.ApplyCurrentSettings();
-    return TakeErrors();
+    return RunCommand([&]() -> CommandErrors {
+        profiles_.ApplyCurrentSettings();
+        return TakeErrors();
+    });
 }
 
 CommandErrors ApplicationCore::LoadProfile(const QString& file, bool apply)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    profiles_.LoadSettingsFile(file, apply);
-    return TakeErrors();
+    return RunCommand([&]() -> CommandErrors {
+        profiles_.LoadSettingsFile(file, apply);
+        return TakeErrors();
+    });
 }
 
 bool ApplicationCore::SaveProfile(const QString& file)
@@ -287,22 +267,20 @@ bool ApplicationCore::SaveProfile(const QString& file)
 
 CommandErrors ApplicationCore::ResetProfile()
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    ctx_.LogMessage(Msg::RestoringDefaults, "");
-    if (!profiles_.ResetProfileFile())
-        return {"the default profile could not be written"};
-    return TakeErrors();
+    return RunCommand([&]() -> CommandErrors {
+        ctx_.LogMessage(Msg::RestoringDefaults, "");
+        if (!profiles_.ResetProfileFile())
+            return {"the default profile could not be written"};
+        return TakeErrors();
+    });
 }
 
 CommandErrors ApplicationCore::SetLanguage(const QString& name)
 {
-    if (Busy())
-        return Refused();
-    CommandScope scope(*this);
-    localisation_.SetLanguageByName(name);
-    return {};
+    return RunCommand([&]() -> CommandErrors {
+        localisation_.SetLanguageByName(name);
+        return {};
+    });
 }
 
 bool ApplicationCore::DumpCurrentLanguage()

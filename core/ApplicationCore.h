@@ -127,6 +127,9 @@ public:
 
 private:
     class CommandScope;
+    // Runs command as a user command: refused while another one is in progress.
+    template <typename Command>
+    CommandErrors RunCommand(Command&& command);
     CommandErrors Apply(const QString& configFile);
     CommandErrors TakeErrors();
 

@@ -1,8 +1,12 @@
 // Okulon start-up. The windows are not here yet: the program runs its
 // start-up and shutdown without them, so that the profile, the language and
 // the event log can be used and checked from the command line.
+#include "CommandLine.h"
+#include "EventLog.h"
+#include "Localisation.h"
 #include "MatrixFiles.h"
-#include "SettingsMain.h"
+#include "ParameterStore.h"
+#include "Profiles.h"
 #include "StructureFile.h"
 #include "UnitGlobal_v.h"
 

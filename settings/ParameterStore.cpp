@@ -1,7 +1,7 @@
 #include "ParameterStore.h"
 
 #include "BuiltinTexts.h"
-#include "TextUtil.h"
+#include "ValueText.h"
 
 #include <QColor>
 

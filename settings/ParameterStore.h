@@ -43,7 +43,9 @@ public:
     void SetParamInt(int n, std::int32_t value) override;
     void SetParamText(int n, const std::string& text) override;
     QString paramText(int n);
+    QString paramText(Param p) { return paramText(ParamNumber(p)); }
     void setParamText(int n, const QString& text);
+    void setParamText(Param p, const QString& text) { setParamText(ParamNumber(p), text); }
 
     // Built-in default of grid row `row` ("" beyond the list).
     static QString defaultLine(int row);

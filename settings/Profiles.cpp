@@ -1,10 +1,12 @@
 #include "Profiles.h"
 
+#include "AtomicFile.h"
 #include "BuiltinTexts.h"
 #include "IniFile.h"
 #include "Localisation.h"
 #include "ParameterStore.h"
-#include "TextUtil.h"
+#include "TextLines.h"
+#include "ValueText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

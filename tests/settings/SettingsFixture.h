@@ -1,7 +1,12 @@
 #pragma once
 
-#include "SettingsMain.h"
-#include "TextUtil.h"
+#include "CommandLine.h"
+#include "EventLog.h"
+#include "Localisation.h"
+#include "ParameterStore.h"
+#include "Profiles.h"
+#include "TextLines.h"
+#include "ValueText.h"
 
 #include <QColor>
 #include <QFile>

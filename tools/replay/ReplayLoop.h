@@ -5,7 +5,9 @@
 
 #include "AutoCalibration.h"
 #include "ImageScreenSource.h"
-#include "SettingsMain.h"
+#include "Localisation.h"
+#include "ParameterStore.h"
+#include "Profiles.h"
 #include "UnitGlobal_v.h"
 
 #include <QString>

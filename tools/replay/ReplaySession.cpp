@@ -1,12 +1,12 @@
 #include "ReplaySession.h"
 
+#include "AtomicFile.h"
 #include "Capture.h"
 #include "Json.h"
 #include "Matching.h"
 #include "MatrixOfSamples.h"
 #include "Numbers.h"
 #include "StructureFile.h"
-#include "TextUtil.h"
 
 #include "ReplayLoop.h"
 

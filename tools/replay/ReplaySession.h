@@ -5,7 +5,6 @@
 #include "AutoCalibration.h"
 #include "ImageScreenSource.h"
 #include "ReplayInput.h"
-#include "SettingsMain.h"
 #include "UnitGlobal_v.h"
 
 #include <map>

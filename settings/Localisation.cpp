@@ -107,7 +107,6 @@ void Localisation::ApplyLanguageText(const QStringList& text)
         m_parameters.setRowCount(static_cast<int>(comments.size()));
         m_parameters.setCommentList(comments);
         m_parameters.setComments(comments);
-        m_parameters.recomputeCommentColumnWidth();
     }
     const QStringList messages = ExtractSection(text, MessageSection);
     if (!messages.isEmpty())

@@ -6,9 +6,7 @@
 #include "ParameterStore.h"
 #include "Profiles.h"
 #include "TextLines.h"
-#include "ValueText.h"
 
-#include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -39,8 +39,8 @@ int main(int argc, char* argv[])
     const TrackerState& state = core.State();
     QTextStream out(stdout);
     out << "Okulon: profile " << core.ProfileFiles().profileFileName() << ", language "
-        << parameters.paramText(ParamNumber(Param::LanguageFile)) << ", " << parameters.rows() << " parameters\n"
-        << "  receiving program: " << parameters.paramText(ParamNumber(Param::ReceivingProgram)) << "\n"
+        << parameters.paramText(Param::LanguageFile) << ", " << parameters.rows() << " parameters\n"
+        << "  receiving program: " << parameters.paramText(Param::ReceivingProgram) << "\n"
         << "  target area: " << parameters.GetParamInt(Param::TargetWidth) << " x "
         << parameters.GetParamInt(Param::TargetHeight) << " at (" << parameters.GetParamInt(Param::TargetLeft) << ", "
         << parameters.GetParamInt(Param::TargetTop) << ")\n"

@@ -20,7 +20,7 @@
 #include "Profiles.h"
 #include "RecognitionLoop.h"
 #include "SampleMatrix.h"
-#include "UnitLog.h"
+#include "EventLog.h"
 
 #include <QString>
 

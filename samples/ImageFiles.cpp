@@ -1,6 +1,6 @@
 #include "ImageFiles.h"
 
-#include "TextUtil.h"
+#include "AtomicFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
-#include "TextUtil.h"
 
 #include <SimpleIni.h>
 #include <string>

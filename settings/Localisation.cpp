@@ -1,8 +1,9 @@
 #include "Localisation.h"
 
+#include "AtomicFile.h"
 #include "BuiltinTexts.h"
 #include "ParameterStore.h"
-#include "TextUtil.h"
+#include "TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,17 +99,16 @@ void Localisation::ApplyLanguageText(const QStringList& text)
     for (int w = 0; w < WindowCount; ++w) {
         if (m_windows[w]) {
             int index = 0;
-            walkCaptions(m_windows[w], ExtractSection(text, 3 + w), index);
+            walkCaptions(m_windows[w], ExtractSection(text, FirstCaptionSection + w), index);
         }
     }
-    const QStringList comments = ExtractSection(text, 2);
+    const QStringList comments = ExtractSection(text, CommentSection);
     if (!comments.isEmpty()) {
         m_parameters.setRowCount(static_cast<int>(comments.size()));
         m_parameters.setCommentList(comments);
         m_parameters.setComments(comments);
-        m_parameters.recomputeCommentColumnWidth();
     }
-    const QStringList messages = ExtractSection(text, 1);
+    const QStringList messages = ExtractSection(text, MessageSection);
     if (!messages.isEmpty())
         m_messages = messages;
     m_parameters.applyRowVisibility();
@@ -131,12 +131,12 @@ void Localisation::SetLanguageByName(const QString& name)
         chosen = QStringLiteral("Eng");
     m_current = BuiltinLanguageText(language);
     ApplyLanguageText(m_current);
-    m_parameters.setParamText(2, chosen);
+    m_parameters.setParamText(Param::LanguageFile, chosen);
 }
 
 void Localisation::ApplyCurrentLanguage()
 {
-    SetLanguageByName(m_parameters.paramText(2));
+    SetLanguageByName(m_parameters.paramText(Param::LanguageFile));
 }
 
 Localisation::LoadResult Localisation::LoadLanguageFile(const QString& fileName)
@@ -166,7 +166,7 @@ Localisation::LoadResult Localisation::LoadLanguageFile(const QString& fileName)
         return LoadResult::WrongLineCount;
     m_current = lines;
     ApplyLanguageText(m_current);
-    m_parameters.setParamText(2, fileName);
+    m_parameters.setParamText(Param::LanguageFile, fileName);
     return LoadResult::Applied;
 }
 

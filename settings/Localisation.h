@@ -36,10 +36,16 @@ QStringList ExtractSection(const QStringList& text, int k);
 
 class Localisation : public IMessages {
 public:
-    // The localised windows, in the order of their caption sections 3..10.
+    // The localised windows, in the order of their caption sections.
     enum Window { RaspGlaz, FormSettings, FAbout, FormPol, ObrDebug, FormLog, FormSot, FormSco9, WindowCount };
 
     enum class LoadResult { Applied, Missing, Unreadable, WrongLineCount };
+
+    // The sections of a language text: the messages, the parameter comments,
+    // then one section of captions per window in the order of Window.
+    static constexpr int MessageSection = 1;
+    static constexpr int CommentSection = 2;
+    static constexpr int FirstCaptionSection = 3;
 
     Localisation(ParameterStore& parameters, QString programFolder);
 

@@ -1,10 +1,12 @@
 #include "Profiles.h"
 
+#include "AtomicFile.h"
 #include "BuiltinTexts.h"
 #include "IniFile.h"
 #include "Localisation.h"
 #include "ParameterStore.h"
-#include "TextUtil.h"
+#include "TextLines.h"
+#include "ValueText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -283,7 +285,6 @@ void Profiles::LoadSettingsFile(const QString& fileNameIn, bool apply, const QSt
             if (m_applyConfiguration)
                 m_applyConfiguration(fileName);
         }
-        m_parameters.recomputeCommentColumnWidth();
     }
 
     if (exists) {
@@ -314,8 +315,7 @@ bool Profiles::SaveProfileFile(const QString& fileNameIn)
             ini.setValue(section, QStringLiteral("ParameterCount"), QString::number(m_valueList.size()));
             for (int k = 1; k <= m_valueList.size(); ++k)
                 ini.setValue(section, QStringLiteral("ParameterItem%1").arg(k), m_valueList.at(k - 1));
-            ini.setValue(section, QStringLiteral("SGColumnWidth1"),
-                QString::number(m_parameters.columnWidth(ParameterStore::ValueColumn)));
+            ini.setValue(section, QStringLiteral("SGColumnWidth1"), QString::number(m_parameters.valueColumnWidth()));
         }
         m_storages[s].writeTo(ini);
     }
@@ -330,7 +330,6 @@ void Profiles::ResetSettingsToDefaults()
     m_parameters.setValues(defaults);
     m_parameters.setComments(m_parameters.commentList());
     m_localisation.ApplyCurrentLanguage();
-    m_parameters.recomputeCommentColumnWidth();
 }
 
 bool Profiles::ResetProfileFile()

@@ -88,61 +88,33 @@ TEST_F(ParameterStoreTest, StdStringPortSeesTheSameCells)
     EXPECT_EQ(port.GetParamInt(27), -15);
 }
 
-TEST_F(ParameterStoreTest, RowsWithoutCommentAreHidden)
+TEST_F(ParameterStoreTest, RowsWithoutCommentAreHiddenOnceVisibilityIsApplied)
 {
     for (int n : {35, 47, 65, 67, 68, 103, 104, 105, 106, 116, 3})
         EXPECT_TRUE(store.isRowHidden(n - 1)) << n;
     for (int n : {1, 2, 4, 101, 115})
         EXPECT_FALSE(store.isRowHidden(n - 1)) << n;
-    // A row that gets a comment shows again at the default height.
+    EXPECT_TRUE(store.isRowHidden(-1));
+    EXPECT_TRUE(store.isRowHidden(store.rows()));
+
+    // A row that gets a comment, and a new row without one, show until the
+    // visibility is applied again.
     QStringList comments = store.commentList();
     comments[2] = "now visible";
     store.setComments(comments);
+    store.setRowCount(130);
+    EXPECT_FALSE(store.isRowHidden(127));
     store.applyRowVisibility();
-    EXPECT_EQ(store.rowHeight(2), ParameterStore::DefaultRowHeightPx);
+    EXPECT_FALSE(store.isRowHidden(2));
+    EXPECT_TRUE(store.isRowHidden(127));
 }
 
-TEST_F(ParameterStoreTest, CommentColumnTakesTheRestOfTheWindow)
+TEST_F(ParameterStoreTest, RowColoursComeFromTheBuiltInList)
 {
-    store.setValueColumnWidth(100);
-    EXPECT_EQ(store.columnWidth(ParameterStore::CommentColumn), 580 - 40 - 100 - 50);
-    store.setWindowWidth(800);
-    EXPECT_EQ(store.columnWidth(ParameterStore::CommentColumn), 800 - 40 - 100 - 50);
-}
-
-TEST_F(ParameterStoreTest, ModelShowsIndexValueAndComment)
-{
-    EXPECT_EQ(store.columnCount(), 3);
-    EXPECT_EQ(store.data(store.index(4, 0)).toString(), "4");
-    EXPECT_EQ(store.data(store.index(4, 1)).toString(), "20");
-    EXPECT_EQ(store.data(store.index(4, 2)).toString(), "Frames per second 1..60");
-    EXPECT_TRUE(store.flags(store.index(4, 1)) & Qt::ItemIsEditable);
-    EXPECT_FALSE(store.flags(store.index(4, 0)) & Qt::ItemIsEditable);
-    EXPECT_TRUE(store.setData(store.index(4, 1), "25"));
-    EXPECT_EQ(store.GetParamInt(5), 25);
-    EXPECT_EQ(store.data(store.index(3, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0, 0));
-    EXPECT_FALSE(store.data(store.index(2, 0), Qt::BackgroundRole).isValid());
-}
-
-TEST(ColourText, AcceptsExactlySixHexDigits)
-{
-    struct Case {
-        const char* text;
-        bool valid;
-    };
-    const Case cases[] = {{"FFFFFF", true}, {"00ff7f", true}, {" 123abc\t", true}, {"12345", false},
-        {"1234567", false}, {"12345G", false}, {"#FFFFF", false}, {"", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(IsColourText(c.text), c.valid) << c.text;
-}
-
-TEST(ColourText, ConvertsRedFirstTextToRedLowByte)
-{
-    EXPECT_EQ(ColourFromText("FF7F00"), 0x007FFFu);
-    EXPECT_EQ(ColourFromText("0000FF"), 0xFF0000u);
-    EXPECT_EQ(ColourFromText("zz1020"), 0x201000u); // an unreadable pair is 0
-    EXPECT_EQ(ColourToText(0x007FFF), "FF7F00");
-    EXPECT_EQ(ColourToText(0xB334FF), "FF34B3");
+    EXPECT_EQ(ParameterStore::rowColour(3), Color{0x0000FF}); // red
+    EXPECT_EQ(ParameterStore::rowColour(2), std::nullopt);
+    EXPECT_EQ(ParameterStore::rowColour(-1), std::nullopt);
+    EXPECT_EQ(ParameterStore::rowColour(100000), std::nullopt);
 }
 
 } // namespace

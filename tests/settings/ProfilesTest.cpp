@@ -49,7 +49,7 @@ TEST_F(ProfilesTest, ResetProfileWritesTheDefaultProfileByteForByte)
     EXPECT_EQ(store.GetParamInt(27), 150);
     EXPECT_EQ(windows[Profiles::FormSettings].geometry, (WindowGeometry{340, 0, 580, 580}));
     EXPECT_EQ(windows[Profiles::FormPol].geometry, (WindowGeometry{0, 260, 320, 120}));
-    EXPECT_EQ(store.columnWidth(ParameterStore::ValueColumn), 100);
+    EXPECT_EQ(store.valueColumnWidth(), 100);
     EXPECT_EQ(applied, QStringList{profiles.defaultProfileFile()});
 }
 
@@ -90,7 +90,7 @@ TEST_F(ProfilesTest, SaveThenLoadRestoresEveryValueAndGeometry)
     EXPECT_EQ(store2.values(), before);
     for (int i = 0; i < tricky.size(); ++i)
         EXPECT_EQ(store2.value(39 + i), tricky[i]) << i;
-    EXPECT_EQ(store2.columnWidth(ParameterStore::ValueColumn), 123);
+    EXPECT_EQ(store2.valueColumnWidth(), 123);
     for (int s = 0; s < Profiles::StorageCount; ++s) {
         if (s == Profiles::FAbout)
             continue; // the about window keeps nothing
@@ -248,7 +248,31 @@ TEST_F(ProfilesTest, MissingCountMeansBuiltInValuesButGeometryStillLoads)
     profiles.LoadSettingsFile(path("p.ini"), true);
     EXPECT_EQ(store.GetParamInt(5), 20);
     EXPECT_EQ(windows[Profiles::FormLog].geometry, (WindowGeometry{50, 2, 3, 4})); // missing and bad keys keep
-    EXPECT_EQ(store.columnWidth(ParameterStore::ValueColumn), 77);
+    EXPECT_EQ(store.valueColumnWidth(), 77);
+}
+
+TEST_F(ProfilesTest, ValueColumnWidthKeepsAnyWholeNumberAndSavesItBack)
+{
+    struct Case {
+        const char* text;
+        int width; // 66 = the width before loading
+    };
+    const Case cases[] = {
+        {"100", 100}, {"-2147483648", -2147483647 - 1}, {"2147483647", 2147483647}, {"-5", -5},
+        {"2147483648", 66}, {"x", 66}, {"", 66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        store.setValueColumnWidth(66);
+        writeFile(path("p.ini"), QByteArray("[TApplication.FormSettings_1]\nSGColumnWidth1=") + c.text + "\n");
+        profiles.LoadSettingsFile(path("p.ini"), true);
+        EXPECT_EQ(store.valueColumnWidth(), c.width);
+        store.SetParamInt(Param::TargetLeft, 5); // a later write leaves the width alone
+        ASSERT_TRUE(profiles.SaveProfileFile(path("q.ini")));
+        IniDocument ini;
+        ASSERT_TRUE(ini.load(path("q.ini")));
+        EXPECT_EQ(ini.value("TApplication.FormSettings_1", "SGColumnWidth1"), QString::number(c.width));
+    }
 }
 
 TEST_F(ProfilesTest, MissingFileKeepsValuesAndStillApplies)

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "SettingsMain.h"
-#include "TextUtil.h"
+#include "CommandLine.h"
+#include "EventLog.h"
+#include "Localisation.h"
+#include "ParameterStore.h"
+#include "Profiles.h"
+#include "TextLines.h"
 
-#include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

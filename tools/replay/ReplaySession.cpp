@@ -1,10 +1,10 @@
 #include "ReplaySession.h"
 
+#include "AtomicFile.h"
 #include "FrameTiming.h"
 #include "ImageFiles.h"
 #include "Json.h"
 #include "Numbers.h"
-#include "TextUtil.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,8 @@
-#include "UnitLog.h"
+#include "EventLog.h"
 
-#include "TextUtil.h"
+#include "AtomicFile.h"
+#include "MessageIds.h"
+#include "TextLines.h"
 
 #include <QFile>
 
@@ -31,23 +33,23 @@ void EventLog::WriteLog(const std::string& text, int code)
 
 void EventLog::writeLog(const QString& text, int code)
 {
-    const int window = code / 10;
+    const int window = code / 10 * 10;
     const int file = code % 10;
-    if (window == 1 || window == 2) {
-        const QString line = window == 2 ? TimeStampPrefix(m_now()) + text : text;
+    if (window == LogCode::WindowLine || window == LogCode::StampedWindowLine) {
+        const QString line = window == LogCode::StampedWindowLine ? TimeStampPrefix(m_now()) + text : text;
         m_lines.append(line);
         m_lineBytes += line.toUtf8().size();
         emit lineAdded(line);
         updateTitle();
     }
     switch (file) {
-    case 1:
+    case LogCode::FileText:
         appendToFile(text.toUtf8());
         break;
-    case 2:
+    case LogCode::FileLine:
         appendToFile(text.toUtf8() + "\r\n");
         break;
-    case 3:
+    case LogCode::FileStampedLine:
         appendToFile((TimeStampPrefix(m_now()) + text).toUtf8() + "\r\n");
         break;
     default:

@@ -24,9 +24,9 @@ public:
 
     explicit EventLog(QString programPath, Now now = {}, QObject* parent = nullptr);
 
-    // code: tens digit 1 = window line, 2 = time-stamped window line; units
-    // digit 1 = text to the file, 2 = text and line break, 3 = time stamp,
-    // text and line break. Other digits do nothing.
+    // code: a window part (LogCode::WindowLine or StampedWindowLine) plus a
+    // file part (LogCode::FileText, FileLine or FileStampedLine), either may be
+    // absent. Other digits do nothing.
     void WriteLog(const std::string& text, int code) override;
     void writeLog(const QString& text, int code);
 

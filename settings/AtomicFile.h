@@ -1,0 +1,13 @@
+// Writing a whole file so that it is either replaced completely or left as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace okulon {
+
+// Writes a whole file through a temporary that replaces fileName only when
+// every byte has been written. False, with fileName untouched, otherwise.
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
+
+} // namespace okulon

@@ -7,8 +7,10 @@
 #include "SampleMatrix.h"
 #include "Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace okulon {
 
@@ -146,8 +148,14 @@ void AutoCalibration::drawOverlay()
         s.VideoPen = SearchPen;
         if (s.ShowStructureOnVideo && s.CellCount >= 1 && s.SampleMatrix.size() > 1) {
             const auto& cell = s.SampleMatrix[1];
+            // Offsets come from files and may be anything: the sum is formed
+            // wide, and one beyond int is off the picture like any other.
+            auto at = [](int origin, std::int32_t offset) {
+                return static_cast<int>(std::clamp<long long>(static_cast<long long>(origin) + offset,
+                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+            };
             for (int p = 1; p <= s.PointCount && p < static_cast<int>(cell.size()); ++p)
-                s.Video.SetPixel(rx + cell[p].F[pf::Dx], ry + cell[p].F[pf::Dy], s.StructureColor);
+                s.Video.SetPixel(at(rx, cell[p].F[pf::Dx]), at(ry, cell[p].F[pf::Dy]), s.StructureColor);
         }
     } else {
         s.VideoPen = IdlePen;

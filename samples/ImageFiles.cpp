@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QString>
 
 #include <cstdlib>
@@ -110,21 +111,41 @@ std::optional<std::string> ReadImageFile(const std::string& path, ImageFormat fo
                " pixels (at most " + std::to_string(maxSide) + "x" + std::to_string(maxSide) + ")";
     if (auto err = CheckBmpLength(path))
         return err;
+    Bitmap bmp;
+    if (auto err = DecodeImage(path, format, bmp))
+        return "Cannot read picture \"" + path + "\": " + *err;
+    if (bmp.Width() != width || bmp.Height() != height)
+        return "Cannot read picture \"" + path + "\": its size changed while reading";
+    out = std::move(bmp);
+    return std::nullopt;
+}
+
+std::optional<std::string> DecodeImage(const std::string& path, ImageFormat format, Bitmap& out,
+                                       const std::optional<ImageRect>& clip)
+{
     // A backstop for readers whose header size and decoded size differ.
     QImageReader::setAllocationLimit(256);
     QImageReader reader(Q(path));
     PrepareReader(reader, format);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return "Cannot read picture \"" + path + "\": " + reader.errorString().toStdString();
-    if (image.width() != width || image.height() != height)
-        return "Cannot read picture \"" + path + "\": its size changed while reading";
+        return reader.errorString().toStdString();
+    // Qt's PNG and BMP readers decode whole pictures; the part is cut out of
+    // the decoded picture before the conversion, which works pixel by pixel,
+    // so a part has exactly the pixels of the whole.
+    if (clip) {
+        const QRect part(clip->left, clip->top, clip->width, clip->height);
+        if (part.isEmpty() || !image.rect().contains(part))
+            return "the part " + std::to_string(clip->width) + "x" + std::to_string(clip->height) + " at (" +
+                   std::to_string(clip->left) + ", " + std::to_string(clip->top) + ") is not inside the picture";
+        image = image.copy(part);
+    }
     image = image.convertToFormat(QImage::Format_RGB32);
-    Bitmap bmp(width, height);
-    for (int y = 0; y < height; ++y) {
+    Bitmap bmp(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         Color* row = bmp.Row(y);
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < image.width(); ++x)
             row[x] = Rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
     }
     out = std::move(bmp);

@@ -20,6 +20,22 @@ inline constexpr int DefaultMaxImageSide = 8192;
 
 enum class ImageFormat { Bmp, Any };
 
+// A part of a picture, in pixels.
+struct ImageRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The one place where pictures are decoded. Reads the picture at path into out
+// in the engine's colours (alpha is ignored); with a clip, which must lie inside
+// the picture, only that part is kept. The decoder takes at most 256 MB. On an
+// error the decoder's own text, and out is left as it was. Callers check the
+// header (size, length) first and word the error for their user.
+std::optional<std::string> DecodeImage(const std::string& path, ImageFormat format, Bitmap& out,
+                                       const std::optional<ImageRect>& clip = std::nullopt);
+
 // Reads only the header: the picture's size. An error text when the file is
 // missing, unreadable or not a picture of the given format.
 std::optional<std::string> ReadImageSize(const std::string& path, ImageFormat format, int& width, int& height);

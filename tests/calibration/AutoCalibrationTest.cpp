@@ -1,12 +1,16 @@
 #include "AutoCalibration.h"
 
 #include "Bitmap.h"
+#include "Numbers.h"
+#include "ParameterIds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <ostream>
 
 namespace okulon {
 namespace {
@@ -190,6 +194,127 @@ TEST_F(AutoCalibrationTest, F11EndsTheRunAfterTheCurrentFrame)
     EXPECT_EQ(cal.CurrentStep(), 0);
     cal.BeginEnding();
     EXPECT_TRUE(cal.FinishEnding()); // threshold 0
+}
+
+// Changed pixels as the eye search sees them: what changes between the
+// open-eyes frame (at 4 s) and the closed-eyes frame (at 7 s), in target
+// coordinates (the target area of 140 x 160 lies at 170, 75 on the screen).
+struct SearchCase {
+    const char* name;
+    int threshold;
+    int left, top, right, bottom; // the changed rectangle, right and bottom excluded
+    int grey;                     // its grey after the change (200 before)
+    int largestBlob;
+    bool recognitionStarts;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class EyeSearchBoundaryTest : public AutoCalibrationTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(EyeSearchBoundaryTest, ChangedPixelsCountAtTheEdges)
+{
+    const SearchCase& c = GetParam();
+    h.P.Set(static_cast<int>(Param::BrightnessThreshold), std::to_string(c.threshold));
+    ASSERT_FALSE(cal.Start());
+    runUntil(4001);
+    const Color grey = Rgb(c.grey, c.grey, c.grey);
+    FillRect(h.Screen.Screen(), 170 + c.left, 75 + c.top, 170 + c.right, 75 + c.bottom, grey);
+    runUntil(7001);
+    EXPECT_EQ(cal.LargestBlob(), c.largestBlob);
+    EXPECT_EQ(cal.SecondBlob(), 0);
+    runUntil(60000);
+    cal.BeginEnding();
+    EXPECT_EQ(cal.FinishEnding(), c.recognitionStarts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EyeSearchBoundaryTest,
+    ::testing::Values(
+        // A difference equal to the threshold counts; one below it does not.
+        SearchCase{"DifferenceEqualToThreshold", 40, 60, 60, 61, 100, 160, 40, true},
+        SearchCase{"DifferenceBelowThreshold", 41, 60, 60, 61, 100, 160, 0, false},
+        // The search leaves out a margin of 9 pixels: columns and rows 10 to
+        // width - 10 and height - 10 are searched.
+        SearchCase{"LeftMarginExcluded", 40, 9, 60, 10, 100, 20, 0, false},
+        SearchCase{"FirstSearchedColumn", 40, 10, 60, 11, 100, 20, 40, true},
+        SearchCase{"LastSearchedColumn", 40, 130, 60, 131, 100, 20, 40, true},
+        SearchCase{"RightMarginExcluded", 40, 131, 60, 132, 100, 20, 0, false},
+        SearchCase{"TopMarginExcluded", 40, 50, 9, 90, 10, 20, 0, false},
+        SearchCase{"FirstSearchedRow", 40, 50, 10, 90, 11, 20, 40, true},
+        SearchCase{"LastSearchedRow", 40, 50, 150, 90, 151, 20, 40, true},
+        SearchCase{"BottomMarginExcluded", 40, 50, 151, 90, 152, 20, 0, false},
+        // A blob needs more than 30 changed pixels; one eye alone is enough.
+        SearchCase{"ThirtyPixelsAreNoEye", 40, 50, 60, 80, 61, 20, 0, false},
+        SearchCase{"ThirtyOnePixelsAreOneEye", 40, 50, 60, 81, 61, 20, 31, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The brightness threshold: above 0 the eyes are searched, at 0 the centre of
+// the target area is taken and recognition starts, below 0 neither happens.
+struct ThresholdCase {
+    const char* name;
+    int threshold;
+    std::string statistics; // after step 0
+    bool endsAfterStepZero;
+    bool recognitionStarts;
+};
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
+
+class ThresholdSignTest : public AutoCalibrationTest, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(ThresholdSignTest, StepZeroEnds)
+{
+    const ThresholdCase& c = GetParam();
+    h.P.Set(static_cast<int>(Param::BrightnessThreshold), std::to_string(c.threshold));
+    script("1 1 0 1 1 1\n");
+    ASSERT_FALSE(cal.Start());
+    runUntil(7001); // the end of step 0, with nothing changed on the screen
+    EXPECT_EQ(h.S.StatisticsLine, c.statistics);
+    EXPECT_EQ(cal.FrameLoopDone(), c.endsAfterStepZero);
+    runUntil(60000);
+    cal.BeginEnding();
+    EXPECT_EQ(cal.FinishEnding(), c.recognitionStarts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThresholdSignTest,
+    ::testing::Values(ThresholdCase{"Negative", -1, "  ", false, false},
+        ThresholdCase{"Zero", 0, "0  0 X = 70 Y = 80", false, true},
+        ThresholdCase{"One", 1, "  ", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Offsets near the int limit in a structure point must not overflow when the
+// structure is drawn over the video around the eyes.
+TEST_F(AutoCalibrationTest, StructurePointsFarOffThePictureAreNotDrawn)
+{
+    h.P.Set(static_cast<int>(Param::BrightnessThreshold), "40");
+    script("5 4 0 1 2 3\r\n"); // step 1 samples 5 s after step 0 ends
+    ASSERT_FALSE(cal.Start());
+    runUntil(4001);
+    spot(30, 60, 8, Rgb(20, 20, 20));
+    spot(90, 64, 8, Rgb(20, 20, 20));
+    runUntil(7001);
+    ASSERT_GT(cal.LargestBlob(), 0);
+
+    h.S.ShowStructureOnVideo = true;
+    h.S.StructureColor = Rgb(1, 2, 3);
+    h.S.PointCount = 3;
+    auto& cell = h.S.SampleMatrix[1];
+    ASSERT_GE(cell.size(), 4u);
+    cell[1].F[pf::Dx] = std::numeric_limits<std::int32_t>::max() - 1;
+    cell[1].F[pf::Dy] = 0;
+    cell[2].F[pf::Dx] = 0;
+    cell[2].F[pf::Dy] = std::numeric_limits<std::int32_t>::min() + 1;
+    cell[3].F[pf::Dx] = 3;
+    cell[3].F[pf::Dy] = 4;
+    cal.RunFrame();
+    const int rx = RoundToInt16(cal.EyeX());
+    const int ry = RoundToInt16(cal.EyeY());
+    EXPECT_EQ(h.S.Video.Pixel(rx + 3, ry + 4), Rgb(1, 2, 3));
+    int drawn = 0;
+    for (int y = 0; y < h.S.Video.Height(); ++y)
+        for (int x = 0; x < h.S.Video.Width(); ++x)
+            drawn += h.S.Video.Pixel(x, y) == Rgb(1, 2, 3);
+    EXPECT_EQ(drawn, 1);
 }
 
 TEST_F(AutoCalibrationTest, SampleLargerThanTargetIsCorrected)

@@ -183,6 +183,38 @@ TEST_F(ReplayEndToEnd, BadEventsLineEndsWithExitTwo)
     EXPECT_TRUE(out.str().empty());
 }
 
+// Without events the loop starts at frame 0; an idle as the first event of
+// frame 0 keeps it from starting, an idle anywhere else in frame 0 does
+// nothing, and an idle at another frame is a bad events line.
+TEST_F(ReplayEndToEnd, IdleOnlyCountsAsTheFirstEventOfFrameZero)
+{
+    struct Case {
+        const char* name;
+        QByteArray events;
+        int exitCode;
+        bool frameZeroIdle;
+        std::string error;
+    } cases[] = {
+        {"no events", "", 0, false, ""},
+        {"idle first", "0 idle\n0 set 12 a.dat\n", 0, true, ""},
+        {"idle second", "0 set 12 a.dat\n0 idle\n", 0, false, ""},
+        {"idle at frame 1", "0 idle\n1 idle\n", 2, false, ":2: idle is only for frame 0\n"},
+    };
+    writeFrames(eyeClosed(2, {}));
+    writeProfile({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("events.txt", c.events);
+        ASSERT_EQ(run(), c.exitCode) << err.str();
+        if (c.exitCode != 0) {
+            EXPECT_EQ(err.str(), "okulon-replay: " + dir.filePath("events.txt").toStdString() + c.error);
+            continue;
+        }
+        ASSERT_EQ(lines().size(), 2u);
+        EXPECT_EQ(lines()[0].find("\"mode\": \"idle\"") != std::string::npos, c.frameZeroIdle) << lines()[0];
+    }
+}
+
 TEST_F(ReplayEndToEnd, DumpsParameters)
 {
     writeFrames(eyeClosed(1, {}));

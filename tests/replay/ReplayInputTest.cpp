@@ -1,7 +1,10 @@
 #include "ReplayInput.h"
 
+#include "ImageScreenSource.h"
+
 #include <QDir>
 #include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -98,6 +101,121 @@ TEST(ReplayFrames, LoadsPixelsAndRefusesBadFiles)
     huge.close();
     // Refused before any pixel memory is taken.
     EXPECT_TRUE(error(LoadFrame(dir.filePath("huge.bmp"))).startsWith(dir.filePath("huge.bmp") + ": "));
+}
+
+// Pictures of every kind the decoder meets (palette, alpha, grey, 16 bits per
+// channel), with a different colour in each pixel.
+std::vector<QImage> VariedPictures()
+{
+    QImage rgb(37, 23, QImage::Format_RGB32);
+    QImage argb(37, 23, QImage::Format_ARGB32);
+    QImage grey(37, 23, QImage::Format_Grayscale8);
+    QImage deep(37, 23, QImage::Format_RGBA64);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            rgb.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) % 256));
+            argb.setPixel(x, y, qRgba(x * 7, y * 11, 255 - x, (x * 13 + y) % 256));
+            grey.setPixel(x, y, qRgb((x + y) * 4, (x + y) * 4, (x + y) * 4));
+            deep.setPixelColor(x, y, QColor::fromRgba64(x * 1771, y * 2851, (x * y * 97) % 65536, 65535 - x * 9));
+        }
+    return {rgb, argb, grey, deep, rgb.convertToFormat(QImage::Format_Indexed8)};
+}
+
+TEST(ReplayFrames, PartsHaveThePixelsOfTheWholeFrame)
+{
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QImage& picture : VariedPictures()) {
+        for (const char* suffix : {".png", ".bmp"}) {
+            const QString file = dir.filePath(QStringLiteral("p%1%2").arg(n++).arg(suffix));
+            ASSERT_TRUE(picture.save(file)) << file.toStdString();
+            SCOPED_TRACE(file.toStdString());
+            const Bitmap whole = ok(LoadFrame(file));
+            ASSERT_EQ(whole.Width(), 37);
+            struct Part {
+                int left, top, width, height;
+            };
+            for (const Part p : {Part{0, 0, 37, 23}, Part{5, 3, 10, 7}, Part{36, 22, 1, 1}, Part{0, 20, 37, 3}}) {
+                const Bitmap part = ok(LoadFramePart(file, p.left, p.top, p.width, p.height));
+                ASSERT_EQ(part.Width(), p.width);
+                ASSERT_EQ(part.Height(), p.height);
+                for (int y = 0; y < p.height; ++y)
+                    for (int x = 0; x < p.width; ++x)
+                        ASSERT_EQ(part.Pixel(x, y), whole.Pixel(p.left + x, p.top + y)) << x << "," << y;
+            }
+            EXPECT_TRUE(error(LoadFramePart(file, 30, 0, 8, 1)).startsWith(file + ": "));
+        }
+    }
+}
+
+// A frame shown on the stored-image screen is read part by part: the screen
+// gives exactly what a whole picture in memory gives, and holds only the part
+// that was grabbed.
+TEST(ReplayScreen, HoldsOnlyThePartGrabbedAndGivesTheSamePixels)
+{
+    Bitmap picture(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            picture.SetPixel(x, y, Rgb(x % 256, y, (x * y) % 256));
+    ImageScreenSource whole(picture);
+    ImageScreenSource onDemand;
+    struct Read {
+        int left, top, width, height;
+        bool operator==(const Read&) const = default;
+    };
+    std::vector<Read> reads;
+    const auto reader = [&](int l, int t, int w, int h, Bitmap& part) -> std::optional<std::string> {
+        reads.push_back({l, t, w, h});
+        part.SetSize(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                part.SetPixel(x, y, picture.Pixel(l + x, t + y));
+        return std::nullopt;
+    };
+    ASSERT_FALSE(onDemand.ShowPicture(300, 200, reader));
+    EXPECT_EQ(reads, (std::vector<Read>{{0, 0, 1, 1}})); // nothing grabbed yet: the first pixel proves the file
+
+    struct Grab {
+        const char* name;
+        int left, top, width, height;
+        std::vector<Read> reads; // reads this grab causes
+    } grabs[] = {
+        {"inside", 170, 75, 40, 30, {{170, 75, 40, 30}}},
+        {"the same again", 170, 75, 40, 30, {}},
+        {"inside the part held", 180, 80, 10, 10, {}},
+        {"over the bottom right corner", 280, 190, 40, 30, {{280, 190, 20, 10}}},
+        {"over the top left corner", -5, -6, 10, 10, {{0, 0, 5, 4}}},
+        {"wholly outside", 400, 10, 20, 20, {}},
+    };
+    for (const Grab& g : grabs) {
+        SCOPED_TRACE(g.name);
+        reads.clear();
+        std::vector<Color> expected, got;
+        whole.Grab(g.left, g.top, g.width, g.height, expected);
+        onDemand.Grab(g.left, g.top, g.width, g.height, got);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(reads, g.reads);
+    }
+
+    // The next frame: the part of the last grab inside it is read at once.
+    reads.clear();
+    ASSERT_FALSE(onDemand.ShowPicture(300, 200, reader));
+    EXPECT_EQ(reads, (std::vector<Read>{{0, 0, 5, 4}}));
+
+    // A read that fails is found when the frame is shown, or after a grab
+    // that needed it: the grab gives black and the error is reported once.
+    const auto failing = [](int, int, int, int, Bitmap&) -> std::optional<std::string> { return "gone"; };
+    EXPECT_EQ(onDemand.ShowPicture(300, 200, failing), std::optional<std::string>("gone"));
+    bool gone = false;
+    ASSERT_FALSE(onDemand.ShowPicture(300, 200, [&](int l, int t, int w, int h, Bitmap& part) {
+        return gone ? std::optional<std::string>("gone") : reader(l, t, w, h, part);
+    }));
+    gone = true;
+    std::vector<Color> got;
+    onDemand.Grab(100, 100, 4, 4, got);
+    EXPECT_EQ(got, std::vector<Color>(16, Black));
+    EXPECT_EQ(onDemand.TakeReadError(), std::optional<std::string>("gone"));
+    EXPECT_FALSE(onDemand.TakeReadError());
 }
 
 TEST(ReplayEvents, ParsesEveryVerb)

@@ -93,6 +93,21 @@ protected:
         f[static_cast<std::size_t>(k - 1)] = 1;
         return f;
     }
+    static std::vector<int> Cells(std::initializer_list<int> ks)
+    {
+        std::vector<int> f(16, 0);
+        for (int k : ks)
+            f[static_cast<std::size_t>(k - 1)] = 1;
+        return f;
+    }
+    // n nested folders, "d/d/.../".
+    static std::string Deep(int n)
+    {
+        std::string path;
+        for (int i = 0; i < n; ++i)
+            path += "d/";
+        return path;
+    }
 
     // What a refused command must leave as it was.
     struct Snapshot {
@@ -391,7 +406,7 @@ TEST_F(MatrixFilesTest, BadSampleFolders)
     const Bitmap cell = Bitmap(100, 50, Black);
 
     struct File {
-        const char* name;
+        std::string name;
         Bitmap picture;
         QByteArray raw = {};
     };
@@ -408,6 +423,9 @@ TEST_F(MatrixFilesTest, BadSampleFolders)
         {"negative column skipped", {{"00/-1.bmp", cell}, {"01/01.bmp", cell}}, false, OnlyCell(6)},
         {"column beyond the matrix skipped", {{"00/04.bmp", cell}, {"00/00.bmp", cell}}, false, OnlyCell(1)},
         {"no row folders", {{"other/00.bmp", cell}}, false, std::vector<int>(16, 0)},
+        {"pictures in nested sub-folders", {{"00/a/b/02.bmp", cell}, {"01/c/01.bmp", cell}}, false, Cells({3, 6})},
+        {"16 folders below the row folder", {{"00/" + Deep(16) + "02.bmp", cell}}, false, OnlyCell(3)},
+        {"17 folders below the row folder", {{"00/" + Deep(17) + "02.bmp", cell}}, false, std::vector<int>(16, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

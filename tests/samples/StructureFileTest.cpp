@@ -122,6 +122,45 @@ TEST_F(StructureFileTest, NoPositiveCountMeansNoStructure)
     EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 0);
 }
 
+// A file with N = 0 while cells hold samples: no structure is loaded, and
+// the filled cells keep their pictures and flags and are re-taken with the
+// built-in pattern. The point tables keep the size the previous structure
+// gave them, so the pattern is cut to that many points.
+TEST_F(StructureFileTest, ZeroCountRetakesFilledCellsWithThePattern)
+{
+    const auto paintCell2 = [](TrackerState& s) {
+        const int w = s.SampleWidth, hh = s.SampleHeight;
+        FillRect(s.MatrixBitmap, w, 0, w + w / 2, hh, Rgb(255, 0, 0));
+        FillRect(s.MatrixBitmap, w + w / 2, 0, 2 * w, hh, Rgb(0, 0, 255));
+        s.SampleMatrix[2][0].F[pf::FilledFlag] = 1;
+    };
+    ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("s.dat", "2\n-30 0 10\n30 0 10\n")));
+    paintCell2(h.S);
+    const int maxPoints = h.S.MaxPoints;
+    ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("zero.dat", "0\n")));
+
+    // The same cell re-taken with the pattern, without any structure file.
+    Harness reference;
+    reference.Ctx.ProgramFolder = h.Ctx.ProgramFolder;
+    ASSERT_TRUE(reference.Apply().Ok());
+    reference.S.MaxPoints = maxPoints;
+    reference.S.LivePoints.resize(static_cast<std::size_t>(maxPoints) + 1);
+    reference.S.SampleMatrix.assign(h.S.SampleMatrix.size(), std::vector<PointRecord>(maxPoints + 1));
+    paintCell2(reference.S);
+    RecomputeCell(reference.Ctx, 2, RecomputeMode::DefaultPattern);
+
+    EXPECT_EQ(h.S.MaxPoints, maxPoints);
+    EXPECT_EQ(h.S.PointCount, 2);
+    EXPECT_EQ(h.S.SampleMatrix[2][0].F[pf::FilledFlag], 1);
+    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 0);
+    ASSERT_EQ(h.S.SampleMatrix[2].size(), reference.S.SampleMatrix[2].size());
+    for (std::size_t p = 1; p < h.S.SampleMatrix[2].size(); ++p)
+        EXPECT_EQ(h.S.SampleMatrix[2][p].F, reference.S.SampleMatrix[2][p].F) << p;
+    EXPECT_NE(h.S.SampleMatrix[2][1].F[pf::Dx], -30); // not the points of the previous structure
+    EXPECT_EQ(h.S.PointCount, reference.S.PointCount);
+    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], reference.S.LivePoints[0].F[pf::HeaderCount]);
+}
+
 struct BadCase {
     const char* name;
     std::string text;

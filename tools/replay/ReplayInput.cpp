@@ -1,9 +1,10 @@
 #include "ReplayInput.h"
 
+#include "ImageFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
 
@@ -79,35 +80,41 @@ Result<QStringList> ExpandFrames(const QStringList& frameArgs)
     return frames;
 }
 
-std::optional<InputError> CheckFrame(const QString& file)
+std::optional<InputError> CheckFrame(const QString& file, QSize* size)
 {
     QImageReader reader(file);
     if (!reader.canRead())
         return InputError{file + QStringLiteral(": not a readable PNG or BMP image")};
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxFrameSide || size.height() > MaxFrameSide))
-        return InputError{file + QStringLiteral(": image of %1 x %2 pixels is too large").arg(size.width()).arg(size.height())};
+    const QSize header = reader.size();
+    if (header.isValid() && (header.width() > MaxFrameSide || header.height() > MaxFrameSide))
+        return InputError{file + QStringLiteral(": image of %1 x %2 pixels is too large").arg(header.width()).arg(header.height())};
+    if (size)
+        *size = header;
     return std::nullopt;
 }
 
-Result<Bitmap> LoadFrame(const QString& file)
+namespace {
+
+Result<Bitmap> decodeFrame(const QString& file, const std::optional<ImageRect>& part)
 {
     if (auto error = CheckFrame(file))
         return *error;
-    QImageReader reader(file);
-    reader.setAllocationLimit(256); // megabytes
-    QImage image = reader.read();
-    if (image.isNull())
-        return InputError{file + QStringLiteral(": ") + reader.errorString()};
-    image = image.convertToFormat(QImage::Format_RGB32);
-    Bitmap bmp(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        Color* out = bmp.Row(y);
-        for (int x = 0; x < image.width(); ++x)
-            out[x] = Rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
-    }
+    Bitmap bmp;
+    if (auto error = DecodeImage(file.toStdString(), ImageFormat::Any, bmp, part))
+        return InputError{file + QStringLiteral(": ") + QString::fromStdString(*error)};
     return bmp;
+}
+
+} // namespace
+
+Result<Bitmap> LoadFrame(const QString& file)
+{
+    return decodeFrame(file, std::nullopt);
+}
+
+Result<Bitmap> LoadFramePart(const QString& file, int left, int top, int width, int height)
+{
+    return decodeFrame(file, ImageRect{left, top, width, height});
 }
 
 Result<std::vector<Event>> ParseEvents(const QString& text, const QString& fileName)

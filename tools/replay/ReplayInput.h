@@ -3,6 +3,7 @@
 
 #include "Bitmap.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -38,8 +39,12 @@ inline constexpr int MaxFrameSide = 16384;
 
 // Loads a PNG or BMP frame as the engine's bitmap.
 Result<Bitmap> LoadFrame(const QString& file);
-// Checks that a frame file can be read, without decoding it.
-std::optional<InputError> CheckFrame(const QString& file);
+// Loads only the part of width x height at (left, top) of a frame, which must
+// lie inside it: the same pixels as that part of the whole frame.
+Result<Bitmap> LoadFramePart(const QString& file, int left, int top, int width, int height);
+// Checks from its header that a frame file can be read, without decoding it;
+// size receives the size the header gives (invalid when it gives none).
+std::optional<InputError> CheckFrame(const QString& file, QSize* size = nullptr);
 
 enum class Verb {
     Idle,

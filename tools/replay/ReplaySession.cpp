@@ -107,11 +107,39 @@ bool ReplaySession::show(int frame)
 {
     if (frame == m_shown)
         return true;
-    auto image = LoadFrame(m_frames.at(frame));
-    if (const auto* e = std::get_if<InputError>(&image))
+    const QString file = m_frames.at(frame);
+    QSize size;
+    if (auto e = CheckFrame(file, &size))
         return fail(e->message);
-    m_ports->screen.Screen() = std::move(std::get<Bitmap>(image));
+    if (!size.isValid()) {
+        // A header without a size: the frame is held whole.
+        auto image = LoadFrame(file);
+        if (const auto* e = std::get_if<InputError>(&image))
+            return fail(e->message);
+        m_ports->screen.Screen() = std::move(std::get<Bitmap>(image));
+        m_shown = frame;
+        return true;
+    }
+    // Frames may be far larger than the capture rectangle the engine grabs:
+    // only that part of one frame is held at a time.
+    auto error = m_ports->screen.ShowPicture(size.width(), size.height(),
+        [file](int left, int top, int width, int height, Bitmap& part) -> std::optional<std::string> {
+            auto image = LoadFramePart(file, left, top, width, height);
+            if (const auto* e = std::get_if<InputError>(&image))
+                return e->message.toStdString();
+            part = std::move(std::get<Bitmap>(image));
+            return std::nullopt;
+        });
+    if (error)
+        return fail(QString::fromStdString(*error));
     m_shown = frame;
+    return true;
+}
+
+bool ReplaySession::screenRead()
+{
+    if (auto error = m_ports->screen.TakeReadError())
+        return fail(QString::fromStdString(*error));
     return true;
 }
 
@@ -247,6 +275,8 @@ int ReplaySession::Run()
             runEvent(events[next++]);
         if (!processed)
             reported = Mode::Idle;
+        if (!screenRead())
+            return 2;
         writeFrame(i, reported);
 
         // The wait of frame i: the clock runs to the next frame, the next
@@ -261,12 +291,16 @@ int ReplaySession::Run()
             for (const Event& e : m_events[i + 1])
                 runEvent(e);
             eventsRan = true;
+            if (!screenRead())
+                return 2;
             if (m_mode == Mode::Recognition && !core.FinishFrame())
                 m_mode = Mode::Idle;
             if (m_mode == Mode::Calibration)
                 endCalibrationIfDone();
         }
     }
+    if (!screenRead())
+        return 2;
     writeDumps();
     return m_failed ? 2 : 0;
 }

@@ -28,6 +28,8 @@ private:
 
     bool prepare();
     bool show(int frame);
+    // False (the run fails) when a grab could not read its part of the frame.
+    bool screenRead();
     void runEvent(const Event& e);
     bool startLoop();
     bool startCalibration();

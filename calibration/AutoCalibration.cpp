@@ -7,10 +7,8 @@
 #include "SampleMatrix.h"
 #include "Numbers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace okulon {
 
@@ -148,20 +146,16 @@ void AutoCalibration::drawOverlay()
         s.VideoPen = SearchPen;
         if (s.ShowStructureOnVideo && s.CellCount >= 1 && s.SampleMatrix.size() > 1) {
             const auto& cell = s.SampleMatrix[1];
-            // Offsets come from files and may be anything: the sum is formed
-            // wide, and one beyond int is off the picture like any other.
-            auto at = [](int origin, std::int32_t offset) {
-                return static_cast<int>(std::clamp<long long>(static_cast<long long>(origin) + offset,
-                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-            };
+            // Offsets come from files and may be anything: the sums are formed wide.
             for (int p = 1; p <= s.PointCount && p < static_cast<int>(cell.size()); ++p)
-                s.Video.SetPixel(at(rx, cell[p].F[pf::Dx]), at(ry, cell[p].F[pf::Dy]), s.StructureColor);
+                SetPixelAt(s.Video, static_cast<long long>(rx) + cell[p].F[pf::Dx],
+                           static_cast<long long>(ry) + cell[p].F[pf::Dy], s.StructureColor);
         }
     } else {
         s.VideoPen = IdlePen;
     }
-    const int hw = s.SampleWidth / 2;
-    const int hh = s.SampleHeight / 2;
+    const int hw = s.HalfSampleWidth;
+    const int hh = s.HalfSampleHeight;
     FrameRect(s.Video, rx - hw, ry - hh, rx + hw, ry + hh, s.VideoPen);
     m_ctx.View().VideoChanged();
 }

@@ -2,6 +2,8 @@
 // the case that no row matches.
 #pragma once
 
+#include "Numbers.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +27,5 @@ inline constexpr int ActionPress = 3;
 // not an integer; entry then holds what the blanks before the failing one gave.
 std::optional<std::string> ParseKeyAction(const std::string& text, KeyAction& entry);
 
-// Whole-text signed decimal integer as the parameter store reads it: leading
-// blanks and one sign allowed, nothing after the digits.
-std::optional<std::int32_t> ParseInt32(const std::string& text);
 
 } // namespace okulon

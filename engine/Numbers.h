@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace okulon {
 
@@ -36,5 +38,9 @@ inline std::int16_t RoundToInt16(double x)
         return -32768;
     return static_cast<std::int16_t>(r);
 }
+
+// Whole-text signed decimal integer as the parameter store reads it: leading
+// blanks and one sign allowed, nothing after the digits.
+std::optional<std::int32_t> ParseInt32(const std::string& text);
 
 } // namespace okulon

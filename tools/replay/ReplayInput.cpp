@@ -1,6 +1,7 @@
 #include "ReplayInput.h"
 
 #include "ImageFiles.h"
+#include "Numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,10 @@ namespace okulon::replay {
 
 namespace {
 
+// A whole number of an events line (the words are split at blanks already).
 std::optional<int> wholeNumber(const QString& s)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?\\d{1,9}$"));
-    if (!re.match(s).hasMatch())
-        return std::nullopt;
-    return s.toInt();
+    return ParseInt32(s.toStdString());
 }
 
 } // namespace

@@ -283,6 +283,23 @@ CommandErrors ApplicationCore::SetLanguage(const QString& name)
     });
 }
 
+CommandErrors ApplicationCore::LoadLanguageFile(const QString& file)
+{
+    return RunCommand([&]() -> CommandErrors {
+        switch (localisation_.LoadLanguageFile(file)) {
+        case Localisation::LoadResult::Applied:
+            return {};
+        case Localisation::LoadResult::Missing:
+            return {"The language file \"" + file.toStdString() + "\" does not exist"};
+        case Localisation::LoadResult::Unreadable:
+            return {"The language file \"" + file.toStdString() + "\" cannot be read"};
+        case Localisation::LoadResult::WrongLineCount:
+            break;
+        }
+        return {"The language file \"" + file.toStdString() + "\" does not have the lines of a language"};
+    });
+}
+
 bool ApplicationCore::DumpCurrentLanguage()
 {
     if (Busy())

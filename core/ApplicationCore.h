@@ -123,6 +123,9 @@ public:
     bool SaveProfile(const QString& file);
     CommandErrors ResetProfile();
     CommandErrors SetLanguage(const QString& name);
+    // A language file chosen by the user; a file that is missing, unreadable or
+    // of the wrong length changes nothing and says why.
+    CommandErrors LoadLanguageFile(const QString& file);
     bool DumpCurrentLanguage();
 
 private:

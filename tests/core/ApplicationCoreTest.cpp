@@ -5,6 +5,7 @@
 #include "RecordingKeySink.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,22 @@ TEST_F(CoreTest, ArmingASampleGoesThroughTheRangeCheck)
     EXPECT_EQ(core->ArmCell(16), ArmResult::Armed);
     EXPECT_EQ(core->State().CellMode, 16);
     EXPECT_TRUE(core->State().CaptureRequested);
+}
+
+TEST_F(CoreTest, ALanguageFileThatCannotBeUsedChangesNothing)
+{
+    const QString before = core->Languages().messageText(MessageNumber(Msg::Start));
+    QFile shortFile(dir.filePath(QStringLiteral("short.lng")));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write("only\r\ntwo lines\r\n");
+    shortFile.close();
+    for (const QString& name : {dir.filePath(QStringLiteral("none.lng")), shortFile.fileName()}) {
+        SCOPED_TRACE(name.toStdString());
+        const CommandErrors errors = core->LoadLanguageFile(name);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(name.toStdString()), std::string::npos);
+        EXPECT_EQ(core->Languages().messageText(MessageNumber(Msg::Start)), before);
+    }
 }
 
 } // namespace

@@ -28,4 +28,24 @@ Hsl DeriveChannels(int r, int g, int b)
     return out;
 }
 
+ChannelTables::ChannelTables()
+    : HueStep(256 * 256)
+    , Saturation(256 * 257 / 2)
+{
+    for (int delta = 1; delta <= 255; ++delta)
+        for (int diff = -delta; diff <= delta; ++diff)
+            HueStep[static_cast<std::size_t>(delta * delta + delta + diff)] =
+                static_cast<std::int8_t>(RoundHalfEven(60.0 * diff / delta)); // -60..60
+    for (int mx = 1; mx <= 255; ++mx)
+        for (int mn = 0; mn <= mx; ++mn)
+            Saturation[static_cast<std::size_t>(mx * (mx + 1) / 2 + mn)] =
+                static_cast<std::uint8_t>(255 - static_cast<int>(RoundHalfEven(mn * 255.0 / mx)));
+}
+
+const ChannelTables& SharedChannelTables()
+{
+    static const ChannelTables tables;
+    return tables;
+}
+
 } // namespace okulon

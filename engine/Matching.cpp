@@ -1,7 +1,9 @@
 #include "Matching.h"
 
 #include "Channels.h"
+#include "MatchKernels.h"
 #include "Numbers.h"
+#include "PlaneMaps.h"
 #include "Sampling.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace okulon {
@@ -46,89 +49,20 @@ bool CellFilled(const TrackerState& s, int k)
     return CellEntry(s, k, 0).F[pf::FilledFlag] == 1;
 }
 
+bool Excluded(const TrackerState& s, int i)
+{
+    return LiveEntry(s, i).F[pf::Tolerance] == ExcludedTolerance;
+}
+
 int Intensity(const Rgb3& c)
 {
     return (c.R + c.G + c.B) / 3;
 }
 
-int FoldHue(int h)
-{
-    return h > 180 ? h - 180 : h;
-}
-
-// Tables for the hue and saturation of DeriveChannels over 0..255 inputs, made
-// with the same floating-point expressions so that they agree exactly.
-struct ChannelTables {
-    // HueStep[(diff + 255) * 256 + delta] = round(60 * diff / delta), delta 1..255.
-    std::vector<std::int16_t> HueStep;
-    // Saturation[max * 256 + min] = 255 - round(min * 255 / max).
-    std::vector<std::int16_t> Saturation;
-    ChannelTables()
-        : HueStep(511 * 256)
-        , Saturation(256 * 256)
-    {
-        for (int diff = -255; diff <= 255; ++diff)
-            for (int delta = 1; delta <= 255; ++delta)
-                HueStep[static_cast<std::size_t>((diff + 255) * 256 + delta)] =
-                    static_cast<std::int16_t>(RoundHalfEven(60.0 * diff / delta));
-        for (int mx = 1; mx <= 255; ++mx)
-            for (int mn = 0; mn <= 255; ++mn)
-                Saturation[static_cast<std::size_t>(mx * 256 + mn)] =
-                    static_cast<std::int16_t>(255 - static_cast<int>(RoundHalfEven(mn * 255.0 / mx)));
-    }
-};
-
-const ChannelTables& Tables()
-{
-    static const ChannelTables tables;
-    return tables;
-}
-
-Hsl FastDeriveChannels(const ChannelTables& t, int r, int g, int b)
-{
-    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
-        return DeriveChannels(r, g, b);
-    Hsl out;
-    const int mx = std::max({r, g, b});
-    const int mn = std::min({r, g, b});
-    const int delta = mx - mn;
-    if (delta != 0) {
-        auto step = [&](int diff) { return t.HueStep[static_cast<std::size_t>((diff + 255) * 256 + delta)]; };
-        if (mx == b)
-            out.H = step(r - g) + 240;
-        else if (mx == g)
-            out.H = step(b - r) + 120;
-        else
-            out.H = step(g - b) + (g < b ? 360 : 0);
-    }
-    out.S = mx == 0 ? 0 : t.Saturation[static_cast<std::size_t>(mx * 256 + mn)];
-    out.L = (mn + mx) / 2;
-    return out;
-}
-
-struct Range {
-    long long Lo = 0;
-    long long Hi = -1; // empty when Hi < Lo
-    bool Empty() const { return Hi < Lo; }
-    bool Inside(long long lo, long long hi) const { return Empty() || (Lo >= lo && Hi <= hi); }
-    void Unite(const Range& o)
-    {
-        if (o.Empty())
-            return;
-        if (Empty()) {
-            *this = o;
-            return;
-        }
-        Lo = std::min(Lo, o.Lo);
-        Hi = std::max(Hi, o.Hi);
-    }
-    static Range Intersect(const Range& a, const Range& b) { return {std::max(a.Lo, b.Lo), std::min(a.Hi, b.Hi)}; }
-};
-
 // The candidate positions of one cell: the search window cut down to the
 // positions where the tracked rectangle fits.
 struct Window {
-    Range X, Y;
+    IndexRange X, Y;
     bool Empty() const { return X.Empty() || Y.Empty(); }
 };
 
@@ -142,6 +76,18 @@ Window CandidateWindow(const TrackerState& s, int cx, int cy)
     return w;
 }
 
+// The pixels (px, py) at which a point's relative difference counts: those
+// whose block lies inside the target area (as RawScore tests it).
+IndexRange BlockInsideColumns(const TrackerState& s)
+{
+    return {2LL + s.KeyPointWidth, s.TargetWidth - 1LL - s.KeyPointWidth};
+}
+
+IndexRange BlockInsideRows(const TrackerState& s)
+{
+    return {2, s.TargetHeight - 1LL};
+}
+
 struct BestPosition {
     bool Failed = false; // no point takes part
     std::int32_t Score = 0;
@@ -150,120 +96,6 @@ struct BestPosition {
 };
 
 } // namespace
-
-// Candidate rows are processed in multiples of this many positions (one
-// vector of 16-bit lanes); the extra positions are computed and ignored.
-constexpr int RowStep = 8;
-constexpr std::size_t RowSlack = 2 * RowStep;
-
-// Per-pass maps of the planes over the region the cells read, in rows of
-// RegionWidth: block averages and their channels, and the single pixels.
-struct MatchWorkspace {
-    long long X0 = 0, Y0 = 0, X1 = -1, Y1 = -1; // region, inside the plane
-    int RegionWidth = 0;
-    bool Valid = false;
-    bool InRange = true; // every plane colour read lies in 0..255
-    std::vector<std::int16_t> Rb, Gb, Bb, H, S, L, I, R, G, B, Mean;
-    std::vector<std::int32_t> Integral; // 3 channels, (bw + 1) x (bh + 1)
-    std::vector<std::int32_t> S1, S2, Msum;
-
-    bool Covers(const Range& x, const Range& y) const
-    {
-        return Valid && x.Inside(X0, X1) && y.Inside(Y0, Y1);
-    }
-
-    void Build(const TrackerState& s, const Range& x, const Range& y);
-};
-
-void MatchWorkspace::Build(const TrackerState& s, const Range& xr, const Range& yr)
-{
-    X0 = xr.Lo;
-    X1 = xr.Hi;
-    Y0 = yr.Lo;
-    Y1 = yr.Hi;
-    Valid = true;
-    const int rw = static_cast<int>(X1 - X0 + 1);
-    const int rh = static_cast<int>(Y1 - Y0 + 1);
-    RegionWidth = rw;
-    const std::size_t n = static_cast<std::size_t>(rw) * rh;
-    // RowSlack spare entries after the last row: the row kernels run over
-    // whole vectors and may read a few entries past a row's end.
-    for (auto* v : {&Rb, &Gb, &Bb, &H, &S, &L, &I, &R, &G, &B})
-        v->assign(n + RowSlack, 0);
-
-    const int kw = s.KeyPointWidth;
-    const int kh = s.KeyPointHeight;
-    const bool emptyBlock = kw < 0 || kh < 0;
-    const long long blockCount = (2LL * kw + 1) * (2LL * kh + 1);
-    // Integral of the three colours over the region grown by the block's
-    // half extents, cut to the plane: every in-plane pixel of every block lies in it.
-    const int gw = emptyBlock ? 0 : kw;
-    const int gh = emptyBlock ? 0 : kh;
-    const int bx0 = static_cast<int>(std::max<long long>(X0 - gw, 0));
-    const int bx1 = static_cast<int>(std::min<long long>(X1 + gw, PlaneSize - 1));
-    const int by0 = static_cast<int>(std::max<long long>(Y0 - gh, 0));
-    const int by1 = static_cast<int>(std::min<long long>(Y1 + gh, PlaneSize - 1));
-    const int bw = bx1 - bx0 + 1;
-    const int bh = by1 - by0 + 1;
-    const std::size_t istride = static_cast<std::size_t>(bw) + 1;
-    const std::size_t iplane = istride * (static_cast<std::size_t>(bh) + 1);
-    Integral.assign(iplane * 3, 0);
-    InRange = true;
-    for (int yy = 0; yy < bh; ++yy) {
-        std::int32_t rowSum[3] = {0, 0, 0};
-        for (int xx = 0; xx < bw; ++xx) {
-            const auto& c = s.Plane(bx0 + xx, by0 + yy).Slot;
-            for (int ch = 0; ch < 3; ++ch) {
-                const std::int16_t v = c[static_cast<std::size_t>(ch) + 1];
-                InRange = InRange && v >= 0 && v <= 255;
-                rowSum[ch] += v;
-                const std::size_t at = ch * iplane + (yy + 1) * istride + (xx + 1);
-                Integral[at] = Integral[at - istride] + rowSum[ch];
-            }
-        }
-    }
-    auto boxSum = [&](int ch, long long x0, long long y0, long long x1, long long y1) -> std::int32_t {
-        x0 = std::max<long long>(x0, bx0);
-        y0 = std::max<long long>(y0, by0);
-        x1 = std::min<long long>(x1, bx1);
-        y1 = std::min<long long>(y1, by1);
-        if (x1 < x0 || y1 < y0)
-            return 0;
-        const std::int32_t* t = Integral.data() + ch * iplane;
-        const std::size_t ax = static_cast<std::size_t>(x0 - bx0), ay = static_cast<std::size_t>(y0 - by0);
-        const std::size_t cx = static_cast<std::size_t>(x1 - bx0) + 1, cy = static_cast<std::size_t>(y1 - by0) + 1;
-        return t[cy * istride + cx] - t[ay * istride + cx] - t[cy * istride + ax] + t[ay * istride + ax];
-    };
-
-    const ChannelTables& tables = Tables();
-    for (int yy = 0; yy < rh; ++yy) {
-        for (int xx = 0; xx < rw; ++xx) {
-            const long long px = X0 + xx;
-            const long long py = Y0 + yy;
-            const std::size_t at = static_cast<std::size_t>(yy) * rw + xx;
-            int rb = 0, gb = 0, bb = 0;
-            if (!emptyBlock) {
-                rb = static_cast<int>(boxSum(0, px - kw, py - kh, px + kw, py + kh) / blockCount);
-                gb = static_cast<int>(boxSum(1, px - kw, py - kh, px + kw, py + kh) / blockCount);
-                bb = static_cast<int>(boxSum(2, px - kw, py - kh, px + kw, py + kh) / blockCount);
-            }
-            const Hsl hsl = FastDeriveChannels(tables, rb, gb, bb);
-            Rb[at] = static_cast<std::int16_t>(rb);
-            Gb[at] = static_cast<std::int16_t>(gb);
-            Bb[at] = static_cast<std::int16_t>(bb);
-            H[at] = static_cast<std::int16_t>(hsl.H);
-            S[at] = static_cast<std::int16_t>(hsl.S);
-            L[at] = static_cast<std::int16_t>(hsl.L);
-            const auto& c = s.Plane(static_cast<int>(px), static_cast<int>(py)).Slot;
-            for (int ch = 1; ch <= 3; ++ch)
-                InRange = InRange && c[static_cast<std::size_t>(ch)] >= 0 && c[static_cast<std::size_t>(ch)] <= 255;
-            R[at] = c[1];
-            G[at] = c[2];
-            B[at] = c[3];
-            I[at] = static_cast<std::int16_t>((c[1] + c[2] + c[3]) / 3);
-        }
-    }
-}
 
 int AbsoluteDifference(const TrackerState& s, long long px, long long py, int k, int i)
 {
@@ -312,7 +144,7 @@ std::optional<std::int32_t> RawScore(const TrackerState& s, int k, int x, int y)
     int msum = 0;
     for (int i = 1; i <= s.PointCount; ++i) {
         const auto& c = CellEntry(s, k, i).F;
-        if (LiveEntry(s, i).F[pf::Tolerance] == ExcludedTolerance)
+        if (Excluded(s, i))
             continue;
         const long long px = x + static_cast<long long>(c[pf::Dx]);
         const long long py = y + static_cast<long long>(c[pf::Dy]);
@@ -358,109 +190,124 @@ BestPosition BestByRawScore(const TrackerState& s, int k, const Window& win)
     return best;
 }
 
-struct Weights {
-    std::int16_t W1, W2, W3, W4, W5, W6, W7, W8, W9;
-};
+// ---- The fast path: the same search over per-pass maps of the planes ----
+//
+// The kernels work in 16-bit lanes; they take the values sampling gives a
+// cell and the weights the channel formula allows. Anything else goes to
+// BestByRawScore. None of these fallbacks is reached by the values the
+// program itself produces: planes and samples come from 8-bit pictures, the
+// formula holds digits, a structure point outside the sample is excluded and
+// an included one lies within half the sample of the position, which keeps
+// it inside the target area.
 
-// One row of candidate positions, one point: the absolute differences and the
-// brightness sums. Kept apart, with plain pointers, so that it vectorises.
-// With the value ranges the fast path admits, one point's difference fits in
-// 16 bits (at most 9 x (3 x 255 + 2 x 255 + 180)); the sums over the points are 32-bit.
-void AbsoluteRow(const std::int16_t* __restrict rb, const std::int16_t* __restrict gb,
-                 const std::int16_t* __restrict bb, const std::int16_t* __restrict hh,
-                 const std::int16_t* __restrict ss, const std::int16_t* __restrict ll,
-                 const std::int16_t* __restrict ii, std::int32_t* __restrict s1, std::int32_t* __restrict ms, int nx,
-                 const Weights& w, std::int16_t cr, std::int16_t cg, std::int16_t cb, std::int16_t ch,
-                 std::int16_t cs, std::int16_t cl)
+bool KernelValues(const std::array<std::int32_t, 18>& c)
 {
-    const std::int16_t w1 = w.W1, w2 = w.W2, w3 = w.W3, w7 = w.W7, w8 = w.W8, w9 = w.W9;
-    for (int x = 0; x < nx; ++x) {
-        std::int16_t h = static_cast<std::int16_t>(hh[x] - ch);
-        h = static_cast<std::int16_t>(h < 0 ? -h : h);
-        h = static_cast<std::int16_t>(h > 180 ? h - 180 : h);
-        std::int16_t dr = static_cast<std::int16_t>(rb[x] - cr), dg = static_cast<std::int16_t>(gb[x] - cg),
-                     db = static_cast<std::int16_t>(bb[x] - cb), ds = static_cast<std::int16_t>(ss[x] - cs),
-                     dl = static_cast<std::int16_t>(ll[x] - cl);
-        dr = static_cast<std::int16_t>(dr < 0 ? -dr : dr);
-        dg = static_cast<std::int16_t>(dg < 0 ? -dg : dg);
-        db = static_cast<std::int16_t>(db < 0 ? -db : db);
-        ds = static_cast<std::int16_t>(ds < 0 ? -ds : ds);
-        dl = static_cast<std::int16_t>(dl < 0 ? -dl : dl);
-        const std::int16_t d =
-            static_cast<std::int16_t>(w1 * dr + w2 * dg + w3 * db + w8 * ds + w7 * h + w9 * dl);
-        s1[x] += d;
-        ms[x] += ii[x];
-    }
-}
-
-// The same for the relative differences: at most 9 x 3 x 765 plus a tolerance
-// of magnitude at most 10000 fits in 16 bits as well.
-void RelativeRow(const std::int16_t* __restrict r, const std::int16_t* __restrict g,
-                 const std::int16_t* __restrict b, const std::int16_t* __restrict mean,
-                 std::int32_t* __restrict s2, int len, const Weights& w, std::int16_t cdr, std::int16_t cdg,
-                 std::int16_t cdb, std::int16_t tol)
-{
-    const std::int16_t w4 = w.W4, w5 = w.W5, w6 = w.W6;
-    for (int x = 0; x < len; ++x) {
-        const std::int16_t m = mean[x];
-        std::int16_t dr = static_cast<std::int16_t>(r[x] - m - cdr), dg = static_cast<std::int16_t>(g[x] - m - cdg),
-                     db = static_cast<std::int16_t>(b[x] - m - cdb);
-        dr = static_cast<std::int16_t>(dr < 0 ? -dr : dr);
-        dg = static_cast<std::int16_t>(dg < 0 ? -dg : dg);
-        db = static_cast<std::int16_t>(db < 0 ? -db : db);
-        const std::int16_t v = static_cast<std::int16_t>(w4 * dr + w5 * dg + w6 * db - tol);
-        s2[x] += v > 0 ? v : 0;
-    }
-}
-
-// The fast path takes cells whose values lie in the ranges sampling gives
-// them, with tolerances of magnitude at most MaxFastTolerance; any other
-// cell is scored position by position.
-constexpr std::int32_t MaxFastTolerance = 10000;
-
-bool FastValues(const std::array<std::int32_t, 18>& c)
-{
-    auto in = [&](int f, int lo, int hi) { return c[static_cast<std::size_t>(f)] >= lo && c[static_cast<std::size_t>(f)] <= hi; };
+    auto in = [&](int f, int lo, int hi) {
+        return c[static_cast<std::size_t>(f)] >= lo && c[static_cast<std::size_t>(f)] <= hi;
+    };
     return in(pf::R, 0, 255) && in(pf::G, 0, 255) && in(pf::B, 0, 255) && in(pf::DR, -255, 255) &&
            in(pf::DG, -255, 255) && in(pf::DB, -255, 255) && in(pf::H, 0, 360) && in(pf::S, 0, 255) &&
-           in(pf::L, 0, 255) && in(pf::Tolerance, -MaxFastTolerance, MaxFastTolerance);
+           in(pf::L, 0, 255);
 }
 
-// The same search as BestByRawScore, over shared maps of the planes: every
-// sum a position needs is accumulated point by point over whole rows of
-// candidate positions. Falls back to BestByRawScore for cells whose points
-// reach outside the plane or whose values are too large for 32-bit sums.
-BestPosition BestByMaps(const TrackerState& s, MatchWorkspace& ws, int k, const Window& win)
+bool KernelWeightsValid(const TrackerState& s)
 {
-    const int count = s.PointCount;
-    int n = 0;
-    Range needX, needY;
-    for (int i = 1; i <= count; ++i) {
-        const auto& c = CellEntry(s, k, i).F;
-        if (!FastValues(c))
-            return BestByRawScore(s, k, win);
-        const Range px{win.X.Lo + c[pf::Dx], win.X.Hi + c[pf::Dx]};
-        const Range py{win.Y.Lo + c[pf::Dy], win.Y.Hi + c[pf::Dy]};
-        if (LiveEntry(s, i).F[pf::Tolerance] != ExcludedTolerance) {
+    for (int i = 1; i <= 9; ++i)
+        if (s.ChannelWeights[static_cast<std::size_t>(i)] < 0 || s.ChannelWeights[static_cast<std::size_t>(i)] > 9)
+            return false;
+    return true;
+}
+
+// Where one point of a cell reads, and how its relative term is taken.
+struct PointReads {
+    const std::array<std::int32_t, 18>* Entry = nullptr;
+    long long Dx = 0, Dy = 0;
+    bool Absolute = false;      // takes part in the absolute sums and the mean
+    IndexRange RelX, RelY;      // positions where its relative term counts
+    bool RelativeBlack = false; // those reads all lie outside the plane: black
+    bool RelativeZero = false;  // its tolerance is never reached: the term is always 0
+    std::int16_t KernelTolerance = 0;
+    std::int32_t Constant = 0; // added to the term outside the kernel
+};
+
+// A constant term this large already drives the score to 0 on its own, since
+// the sums are divided by at most MaxKernelPoints points: holding it there
+// changes no score, and keeps every sum below 2^31.
+constexpr std::int32_t ConstantCap = ScoreNumerator * MaxKernelPoints;
+
+// How the tolerance of a point is taken. The weighted relative sum lies in
+// 0..bound; a tolerance at or above bound leaves nothing; a tolerance so low
+// that sum - tolerance no longer fits 16 bits is split into the kernel's sum
+// (tolerance 0: never below 0) and a constant -tolerance added in 32 bits.
+void TakeTolerance(const TrackerState& s, PointReads& p)
+{
+    const auto& c = *p.Entry;
+    const auto& w = s.ChannelWeights;
+    const long long tol = c[pf::Tolerance];
+    const long long bound = w[4] * (255LL + std::llabs(c[pf::DR])) + w[5] * (255LL + std::llabs(c[pf::DG])) +
+                            w[6] * (255LL + std::llabs(c[pf::DB]));
+    if (tol >= bound) {
+        p.RelativeZero = true;
+    } else if (tol >= LowestKernelTolerance) {
+        p.KernelTolerance = static_cast<std::int16_t>(tol);
+    } else {
+        p.KernelTolerance = 0;
+        p.Constant = static_cast<std::int32_t>(std::min<long long>(-tol, ConstantCap));
+    }
+}
+
+// The reads of every point of cell k over the window, or false where the
+// cell needs BestByRawScore.
+bool PlanReads(const TrackerState& s, int k, const Window& win, std::vector<PointReads>& points, int& n)
+{
+    n = 0;
+    points.clear();
+    if (s.PointCount > MaxKernelPoints || !KernelWeightsValid(s))
+        return false;
+    const IndexRange plane{0, PlaneSize - 1};
+    const IndexRange columns = BlockInsideColumns(s), rows = BlockInsideRows(s);
+    for (int i = 1; i <= s.PointCount; ++i) {
+        PointReads& p = points.emplace_back();
+        p.Entry = &CellEntry(s, k, i).F;
+        if (!KernelValues(*p.Entry))
+            return false;
+        p.Dx = (*p.Entry)[pf::Dx];
+        p.Dy = (*p.Entry)[pf::Dy];
+        p.Absolute = !Excluded(s, i);
+        if (p.Absolute) {
             ++n;
-            if (!px.Inside(0, PlaneSize - 1) || !py.Inside(0, PlaneSize - 1))
-                return BestByRawScore(s, k, win);
-            needX.Unite(px);
-            needY.Unite(py);
+            if (!IndexRange{win.X.Lo + p.Dx, win.X.Hi + p.Dx}.Inside(plane.Lo, plane.Hi) ||
+                !IndexRange{win.Y.Lo + p.Dy, win.Y.Hi + p.Dy}.Inside(plane.Lo, plane.Hi))
+                return false;
         }
-        const Range rx = Range::Intersect(px, {2LL + s.KeyPointWidth, s.TargetWidth - 1LL - s.KeyPointWidth});
-        const Range ry = Range::Intersect(py, {2, s.TargetHeight - 1LL});
-        if (!rx.Empty() && !ry.Empty()) {
-            if (!rx.Inside(0, PlaneSize - 1) || !ry.Inside(0, PlaneSize - 1))
-                return BestByRawScore(s, k, win);
-            needX.Unite(rx);
-            needY.Unite(ry);
+        p.RelX = IndexRange::Intersect(win.X, {columns.Lo - p.Dx, columns.Hi - p.Dx});
+        p.RelY = IndexRange::Intersect(win.Y, {rows.Lo - p.Dy, rows.Hi - p.Dy});
+        if (p.RelX.Empty() || p.RelY.Empty()) {
+            p.RelX = {};
+            p.RelY = {};
+        } else {
+            // Only a key-point block of negative size lets these reads leave the plane.
+            p.RelativeBlack = IndexRange::Intersect({p.RelX.Lo + p.Dx, p.RelX.Hi + p.Dx}, plane).Empty() ||
+                              IndexRange::Intersect({p.RelY.Lo + p.Dy, p.RelY.Hi + p.Dy}, plane).Empty();
+            TakeTolerance(s, p);
         }
     }
-    BestPosition best;
-    if (n == 0) {
-        best.Failed = true;
-        return best;
+    return true;
+}
+
+// Makes the maps hold every pixel the points read over the window.
+bool PrepareMaps(const TrackerState& s, MatchWorkspace& ws, const Window& win, const std::vector<PointReads>& points)
+{
+    IndexRange needX, needY;
+    for (const PointReads& p : points) {
+        if (p.Absolute) {
+            needX.Unite({win.X.Lo + p.Dx, win.X.Hi + p.Dx});
+            needY.Unite({win.Y.Lo + p.Dy, win.Y.Hi + p.Dy});
+        }
+        if (!p.RelX.Empty() && !p.RelativeBlack) {
+            needX.Unite({p.RelX.Lo + p.Dx, p.RelX.Hi + p.Dx});
+            needY.Unite({p.RelY.Lo + p.Dy, p.RelY.Hi + p.Dy});
+        }
     }
     if (!ws.Covers(needX, needY)) {
         if (ws.Valid) {
@@ -470,82 +317,186 @@ BestPosition BestByMaps(const TrackerState& s, MatchWorkspace& ws, int k, const 
         ws.Build(s, needX, needY);
     }
     if (!ws.InRange)
-        return BestByRawScore(s, k, win);
+        return false;
 
+    // Cells sampled with one structure read the same pixels: the pixels are
+    // made ready once for them all.
+    std::vector<long long>& key = ws.ReadyKey;
+    const std::size_t keySize = 4 + 3 * points.size();
+    bool same = key.size() == keySize && key[0] == win.X.Lo && key[1] == win.X.Hi && key[2] == win.Y.Lo &&
+                key[3] == win.Y.Hi;
+    for (std::size_t i = 0; same && i < points.size(); ++i)
+        same = key[4 + 3 * i] == points[i].Dx && key[5 + 3 * i] == points[i].Dy &&
+               key[6 + 3 * i] == (points[i].Absolute ? 1 : 0);
+    if (same)
+        return true;
+    for (const PointReads& p : points) {
+        if (p.Absolute)
+            ws.Prepare(s, win.X.Lo + p.Dx, win.Y.Lo + p.Dy, win.X.Hi + p.Dx, win.Y.Hi + p.Dy);
+        if (!p.RelX.Empty() && !p.RelativeBlack)
+            ws.Prepare(s, p.RelX.Lo + p.Dx, p.RelY.Lo + p.Dy, p.RelX.Hi + p.Dx, p.RelY.Hi + p.Dy);
+    }
+    key.assign({win.X.Lo, win.X.Hi, win.Y.Lo, win.Y.Hi});
+    for (const PointReads& p : points)
+        key.insert(key.end(), {p.Dx, p.Dy, p.Absolute ? 1LL : 0LL});
+    return true;
+}
+
+// Reads standing for the pixels outside the plane, long enough for any row of positions.
+const std::int16_t* BlackRow()
+{
+    static const std::array<std::int16_t, 2 * MatchWorkspace::Spare + 256> black{};
+    return black.data() + MatchWorkspace::Spare;
+}
+
+KernelWeights WeightsOf(const TrackerState& s)
+{
+    const auto& w = s.ChannelWeights;
+    return {w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]};
+}
+
+// The total difference of every position over all points, through the row
+// kernels. The maps run in columns, so the kernels' rows are the window's
+// columns: position (x, y) of the window is Sums[(x - X.Lo) * len + y - Y.Lo].
+void SumDifferences(const TrackerState& s, MatchWorkspace& ws, const Window& win,
+                    const std::vector<PointReads>& points, int n, int len)
+{
     const int nx = static_cast<int>(win.X.Hi - win.X.Lo + 1);
     const int ny = static_cast<int>(win.Y.Hi - win.Y.Lo + 1);
-    // Rows of the sums are padded to whole vectors; the padding positions are never scored.
-    const int stride = (nx + RowStep - 1) / RowStep * RowStep;
-    const std::size_t positions = static_cast<std::size_t>(stride) * ny;
-    ws.S1.assign(positions, 0);
-    ws.S2.assign(positions, 0);
-    ws.Msum.assign(positions, 0);
-    const int rw = ws.RegionWidth;
-    const auto& w = s.ChannelWeights;
-    const Weights weights{w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]};
-    for (int i = 1; i <= 9; ++i)
-        if (w[static_cast<std::size_t>(i)] < 0 || w[static_cast<std::size_t>(i)] > 9)
-            return BestByRawScore(s, k, win);
-
-    // Absolute differences and the brightness sums.
-    for (int i = 1; i <= count; ++i) {
-        if (LiveEntry(s, i).F[pf::Tolerance] == ExcludedTolerance)
-            continue;
-        const auto& c = CellEntry(s, k, i).F;
-        const auto cr = static_cast<std::int16_t>(c[pf::R]), cg = static_cast<std::int16_t>(c[pf::G]),
-                   cb = static_cast<std::int16_t>(c[pf::B]), ch = static_cast<std::int16_t>(c[pf::H]),
-                   cs = static_cast<std::int16_t>(c[pf::S]), cl = static_cast<std::int16_t>(c[pf::L]);
-        for (int j = 0; j < ny; ++j) {
-            const std::size_t at = static_cast<std::size_t>(win.Y.Lo + j + c[pf::Dy] - ws.Y0) * rw +
-                                   static_cast<std::size_t>(win.X.Lo + c[pf::Dx] - ws.X0);
-            AbsoluteRow(ws.Rb.data() + at, ws.Gb.data() + at, ws.Bb.data() + at, ws.H.data() + at,
-                        ws.S.data() + at, ws.L.data() + at, ws.I.data() + at,
-                        ws.S1.data() + static_cast<std::size_t>(j) * stride,
-                        ws.Msum.data() + static_cast<std::size_t>(j) * stride, stride, weights, cr, cg, cb, ch, cs,
-                        cl);
-        }
-    }
+    const std::size_t positions = static_cast<std::size_t>(len) * static_cast<std::size_t>(nx);
+    ws.Sums.resize(positions);
     ws.Mean.resize(positions);
-    for (std::size_t p = 0; p < positions; ++p)
-        ws.Mean[p] = static_cast<std::int16_t>(ws.Msum[p] / n);
 
-    // Relative differences, only where the point's block lies inside the target area.
-    for (int i = 1; i <= count; ++i) {
-        const auto& c = CellEntry(s, k, i).F;
-        const long long dx = c[pf::Dx], dy = c[pf::Dy];
-        const Range rx = Range::Intersect({win.X.Lo, win.X.Hi},
-                                          {2LL + s.KeyPointWidth - dx, s.TargetWidth - 1LL - s.KeyPointWidth - dx});
-        const Range ry = Range::Intersect({win.Y.Lo, win.Y.Hi}, {2 - dy, s.TargetHeight - 1LL - dy});
-        if (rx.Empty() || ry.Empty())
+    // Absolute differences and the mean brightness.
+    ws.AbsolutePoints.clear();
+    for (const PointReads& p : points) {
+        if (!p.Absolute)
             continue;
-        const auto cdr = static_cast<std::int16_t>(c[pf::DR]), cdg = static_cast<std::int16_t>(c[pf::DG]),
-                   cdb = static_cast<std::int16_t>(c[pf::DB]), tol = static_cast<std::int16_t>(c[pf::Tolerance]);
-        const int x0 = static_cast<int>(rx.Lo - win.X.Lo);
-        const int x1 = static_cast<int>(rx.Hi - win.X.Lo);
-        // A point valid over the whole row also runs over the padding; a
-        // partial range must stop at its last position.
-        const int len = (x0 == 0 && x1 == nx - 1) ? stride : x1 - x0 + 1;
-        for (long long y = ry.Lo; y <= ry.Hi; ++y) {
-            const int j = static_cast<int>(y - win.Y.Lo);
-            const std::size_t at = static_cast<std::size_t>(y + dy - ws.Y0) * rw +
-                                   static_cast<std::size_t>(rx.Lo + dx - ws.X0);
-            const std::size_t first = static_cast<std::size_t>(j) * stride + x0;
-            RelativeRow(ws.R.data() + at, ws.G.data() + at, ws.B.data() + at, ws.Mean.data() + first,
-                        ws.S2.data() + first, len, weights, cdr, cdg, cdb, tol);
+        const auto& c = *p.Entry;
+        AbsolutePoint& a = ws.AbsolutePoints.emplace_back();
+        a.Offset = ws.At(win.X.Lo + p.Dx, win.Y.Lo + p.Dy);
+        a.R = static_cast<std::int16_t>(c[pf::R]);
+        a.G = static_cast<std::int16_t>(c[pf::G]);
+        a.B = static_cast<std::int16_t>(c[pf::B]);
+        a.H = static_cast<std::int16_t>(c[pf::H]);
+        a.S = static_cast<std::int16_t>(c[pf::S]);
+        a.L = static_cast<std::int16_t>(c[pf::L]);
+    }
+    AbsoluteTask at;
+    at.Rb = ws.Origin(MatchWorkspace::Rb);
+    at.Gb = ws.Origin(MatchWorkspace::Gb);
+    at.Bb = ws.Origin(MatchWorkspace::Bb);
+    at.H = ws.Origin(MatchWorkspace::H);
+    at.S = ws.Origin(MatchWorkspace::S);
+    at.L = ws.Origin(MatchWorkspace::L);
+    at.I = ws.Origin(MatchWorkspace::I);
+    at.RowStep = ws.RegionHeight;
+    at.Points = ws.AbsolutePoints.data();
+    at.Count = n;
+    at.Weights = WeightsOf(s);
+    at.Rows = nx;
+    at.Len = len;
+    at.Sums = ws.Sums.data();
+    at.Mean = ws.Mean.data();
+    AbsoluteRows(at);
+
+    // Relative differences, where each point's block lies inside the target area.
+    ws.RelativePoints.clear();
+    for (const PointReads& p : points) {
+        if (p.RelX.Empty() || p.RelativeZero)
+            continue;
+        const auto& c = *p.Entry;
+        RelativePoint& r = ws.RelativePoints.emplace_back();
+        if (p.RelativeBlack) {
+            r.R = r.G = r.B = BlackRow();
+        } else {
+            r.R = ws.Origin(MatchWorkspace::R);
+            r.G = ws.Origin(MatchWorkspace::G);
+            r.B = ws.Origin(MatchWorkspace::B);
+            r.Offset = ws.At(win.X.Lo + p.Dx, win.Y.Lo + p.Dy);
+            r.RowStep = ws.RegionHeight;
+        }
+        r.RowFirst = static_cast<int>(p.RelX.Lo - win.X.Lo);
+        r.RowLast = static_cast<int>(p.RelX.Hi - win.X.Lo);
+        r.First = static_cast<int>(p.RelY.Lo - win.Y.Lo);
+        r.Last = static_cast<int>(p.RelY.Hi - win.Y.Lo);
+        // A range reaching a column's last position also takes the padding after it.
+        if (r.Last == ny - 1)
+            r.Last = len - 1;
+        r.DR = static_cast<std::int16_t>(c[pf::DR]);
+        r.DG = static_cast<std::int16_t>(c[pf::DG]);
+        r.DB = static_cast<std::int16_t>(c[pf::DB]);
+        r.Tolerance = p.KernelTolerance;
+    }
+    RelativeTask rt;
+    rt.Points = ws.RelativePoints.data();
+    rt.Count = static_cast<int>(ws.RelativePoints.size());
+    rt.Weights = at.Weights;
+    rt.Rows = nx;
+    rt.Len = len;
+    rt.Mean = ws.Mean.data();
+    rt.Sums = ws.Sums.data();
+    RelativeRows(rt);
+
+    // The constant part of very low tolerances.
+    for (const PointReads& p : points) {
+        if (p.RelX.Empty() || p.RelativeZero || p.Constant == 0)
+            continue;
+        for (long long x = p.RelX.Lo; x <= p.RelX.Hi; ++x) {
+            std::int32_t* column =
+                ws.Sums.data() + static_cast<std::size_t>(x - win.X.Lo) * static_cast<std::size_t>(len);
+            for (long long y = p.RelY.Lo; y <= p.RelY.Hi; ++y)
+                column[y - win.Y.Lo] += p.Constant;
         }
     }
+}
 
-    for (int j = 0; j < ny; ++j)
-        for (int x = 0; x < nx; ++x) {
-            const std::size_t at = static_cast<std::size_t>(j) * stride + x;
-            const std::int32_t score = ScoreNumerator / ((ws.S1[at] + ws.S2[at]) / n + 1);
-            if (score > best.Score) {
+// The first position in row order (rows top to bottom, each left to right)
+// with the highest score above 0. The score 32000 / (sum / n + 1) falls as
+// the sum grows, so the best score is that of the smallest sum, and exactly
+// the sums below the first quotient that would lower it share it.
+BestPosition PickBest(const MatchWorkspace& ws, const Window& win, int n, int len)
+{
+    const int nx = static_cast<int>(win.X.Hi - win.X.Lo + 1);
+    const int ny = static_cast<int>(win.Y.Hi - win.Y.Lo + 1);
+    auto sum = [&](int x, int y) { return ws.Sums[static_cast<std::size_t>(x) * static_cast<std::size_t>(len) + y]; };
+    std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
+    for (int x = 0; x < nx; ++x)
+        for (int y = 0; y < ny; ++y)
+            smallest = std::min(smallest, sum(x, y));
+    BestPosition best;
+    const std::int32_t score = ScoreNumerator / (smallest / n + 1);
+    if (score <= 0)
+        return best;
+    const std::int32_t limit = ScoreNumerator / score * n;
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x)
+            if (sum(x, y) < limit) {
                 best.Score = score;
                 best.X = static_cast<int>(win.X.Lo + x);
-                best.Y = static_cast<int>(win.Y.Lo + j);
+                best.Y = static_cast<int>(win.Y.Lo + y);
+                return best;
             }
-        }
     return best;
+}
+
+// The same search as BestByRawScore, through the maps and the row kernels.
+BestPosition BestByMaps(const TrackerState& s, MatchWorkspace& ws, int k, const Window& win)
+{
+    // Kept between cells to spare an allocation for each.
+    static thread_local std::vector<PointReads> points;
+    int n = 0;
+    if (!PlanReads(s, k, win, points, n))
+        return BestByRawScore(s, k, win);
+    if (n == 0)
+        return BestPosition{true};
+    if (!PrepareMaps(s, ws, win, points))
+        return BestByRawScore(s, k, win);
+    const int lanes = KernelLanes();
+    const int ny = static_cast<int>(win.Y.Hi - win.Y.Lo + 1);
+    const int len = (ny + lanes - 1) / lanes * lanes;
+    SumDifferences(s, ws, win, points, n, len);
+    return PickBest(ws, win, n, len);
 }
 
 void SetPixelAt(Bitmap& bmp, long long x, long long y, Color c)
@@ -656,7 +607,7 @@ void MatchFrame(EngineContext& ctx)
             if (!CellFilled(s, k))
                 continue;
             if (!alignRead) {
-                align = ctx.Params.GetParamText(10);
+                align = ctx.Params.GetParamText(Param::SearchAlignment);
                 alignRead = true;
             }
             if (align == "C")

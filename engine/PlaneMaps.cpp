@@ -1,0 +1,182 @@
+#include "PlaneMaps.h"
+
+#include "Channels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace okulon {
+
+void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long long x1, long long y1,
+                        PlaneIntegral& out)
+{
+    out.X0 = x0;
+    out.Y0 = y0;
+    out.X1 = x1;
+    out.Y1 = y1;
+    out.InRange = true;
+    if (x1 < x0 || y1 < y0) {
+        out.Sums.clear();
+        return;
+    }
+    const std::size_t w = static_cast<std::size_t>(x1 - x0 + 1);
+    const std::size_t h = static_cast<std::size_t>(y1 - y0 + 1);
+    const std::size_t stride = h + 1;
+    const std::size_t plane = (w + 1) * stride;
+    out.Sums.assign(plane * 3, 0);
+    std::int32_t* t[3] = {out.Sums.data(), out.Sums.data() + plane, out.Sums.data() + 2 * plane};
+    unsigned outside = 0; // any bit above the low 8: a colour outside 0..255
+    for (std::size_t a = 1; a <= w; ++a) {
+        // One column of the plane, read in its memory order.
+        const PlaneCell* column = &s.Plane(static_cast<int>(x0 + static_cast<long long>(a) - 1), static_cast<int>(y0));
+        std::int32_t* t0 = t[0] + a * stride;
+        std::int32_t* t1 = t[1] + a * stride;
+        std::int32_t* t2 = t[2] + a * stride;
+        const std::int32_t* p0 = t0 - stride; // the column before
+        const std::int32_t* p1 = t1 - stride;
+        const std::int32_t* p2 = t2 - stride;
+        std::int32_t r0 = 0, r1 = 0, r2 = 0;
+        for (std::size_t b = 1; b <= h; ++b) {
+            const auto& c = column[b - 1].Slot;
+            outside |= static_cast<std::uint16_t>(c[1]) | static_cast<std::uint16_t>(c[2]) |
+                       static_cast<std::uint16_t>(c[3]);
+            r0 += c[1];
+            r1 += c[2];
+            r2 += c[3];
+            t0[b] = p0[b] + r0;
+            t1[b] = p1[b] + r1;
+            t2[b] = p2[b] + r2;
+        }
+    }
+    const bool inRange = (outside & ~0xFFu) == 0;
+    out.InRange = inRange;
+}
+
+void PlaneIntegral::BoxSums(long long x0, long long y0, long long x1, long long y1, std::int32_t out[3]) const
+{
+    x0 = std::max(x0, X0);
+    y0 = std::max(y0, Y0);
+    x1 = std::min(x1, X1);
+    y1 = std::min(y1, Y1);
+    if (x1 < x0 || y1 < y0) {
+        out[0] = out[1] = out[2] = 0;
+        return;
+    }
+    const std::size_t stride = static_cast<std::size_t>(Y1 - Y0 + 2);
+    const std::size_t plane = static_cast<std::size_t>(X1 - X0 + 2) * stride;
+    const std::size_t a0 = static_cast<std::size_t>(x0 - X0), a1 = static_cast<std::size_t>(x1 - X0) + 1;
+    const std::size_t b0 = static_cast<std::size_t>(y0 - Y0), b1 = static_cast<std::size_t>(y1 - Y0) + 1;
+    const std::int32_t* t = Sums.data();
+    for (int c = 0; c < 3; ++c, t += plane)
+        out[c] = t[a1 * stride + b1] - t[a0 * stride + b1] - t[a1 * stride + b0] + t[a0 * stride + b0];
+}
+
+void MatchWorkspace::Build(const TrackerState& s, const IndexRange& xr, const IndexRange& yr)
+{
+    X0 = xr.Lo;
+    X1 = xr.Hi;
+    Y0 = yr.Lo;
+    Y1 = yr.Hi;
+    Valid = true;
+    ReadyKey.clear();
+    RegionHeight = static_cast<int>(Y1 - Y0 + 1);
+    const std::size_t n = static_cast<std::size_t>(X1 - X0 + 1) * static_cast<std::size_t>(RegionHeight);
+    // The maps keep what an earlier pass left: only computed pixels are ever used.
+    for (auto& m : Maps)
+        if (m.size() < n + 2 * Spare)
+            m.resize(n + 2 * Spare);
+    Done.assign(n, 0);
+
+    BlockWidth = s.KeyPointWidth;
+    BlockHeight = s.KeyPointHeight;
+    const bool emptyBlock = BlockWidth < 0 || BlockHeight < 0;
+    BlockCount = (2LL * BlockWidth + 1) * (2LL * BlockHeight + 1);
+    BlockReciprocal = 1.0 / static_cast<double>(BlockCount);
+    // The colours over the region grown by the block's half extents, cut to
+    // the plane: every plane pixel any map reads lies in it.
+    const long long gw = emptyBlock ? 0 : BlockWidth;
+    const long long gh = emptyBlock ? 0 : BlockHeight;
+    BuildPlaneIntegral(s, std::max<long long>(X0 - gw, 0), std::max<long long>(Y0 - gh, 0),
+                       std::min<long long>(X1 + gw, PlaneSize - 1), std::min<long long>(Y1 + gh, PlaneSize - 1),
+                       Integral);
+    InRange = Integral.InRange;
+}
+
+int MatchWorkspace::BlockAverage(std::int32_t sum) const
+{
+    if (sum < 0) // colours out of range: never used, but kept exact
+        return static_cast<int>(sum / BlockCount);
+    // The product is within 1 of the quotient (the sum is below 2^31): one
+    // step either way makes it the integer quotient.
+    long long q = static_cast<long long>(sum * BlockReciprocal);
+    if ((q + 1) * BlockCount <= sum)
+        ++q;
+    else if (q * BlockCount > sum)
+        --q;
+    return static_cast<int>(q);
+}
+
+void MatchWorkspace::ComputePixel(const TrackerState& s, std::size_t at, long long x, long long y,
+                                  const ChannelTables& tables)
+{
+    int rb = 0, gb = 0, bb = 0;
+    if (BlockWidth >= 0 && BlockHeight >= 0) {
+        // The block is cut to the plane: pixels outside it count as black.
+        std::int32_t sums[3];
+        Integral.BoxSums(x - BlockWidth, y - BlockHeight, x + BlockWidth, y + BlockHeight, sums);
+        rb = BlockAverage(sums[0]);
+        gb = BlockAverage(sums[1]);
+        bb = BlockAverage(sums[2]);
+    }
+    const Hsl hsl = FastDeriveChannels(tables, rb, gb, bb);
+    int r = 0, g = 0, b = 0;
+    if (x >= 0 && y >= 0 && x < PlaneSize && y < PlaneSize) {
+        const auto& c = s.Plane(static_cast<int>(x), static_cast<int>(y)).Slot;
+        r = c[1];
+        g = c[2];
+        b = c[3];
+    }
+    const std::size_t e = at + static_cast<std::size_t>(Spare);
+    Maps[Rb][e] = static_cast<std::int16_t>(rb);
+    Maps[Gb][e] = static_cast<std::int16_t>(gb);
+    Maps[Bb][e] = static_cast<std::int16_t>(bb);
+    Maps[H][e] = static_cast<std::int16_t>(hsl.H);
+    Maps[S][e] = static_cast<std::int16_t>(hsl.S);
+    Maps[L][e] = static_cast<std::int16_t>(hsl.L);
+    Maps[R][e] = static_cast<std::int16_t>(r);
+    Maps[G][e] = static_cast<std::int16_t>(g);
+    Maps[B][e] = static_cast<std::int16_t>(b);
+    Maps[I][e] = static_cast<std::int16_t>((r + g + b) / 3);
+}
+
+void MatchWorkspace::Prepare(const TrackerState& s, long long x0, long long y0, long long x1, long long y1)
+{
+    x0 = std::max(x0, X0);
+    y0 = std::max(y0, Y0);
+    x1 = std::min(x1, X1);
+    y1 = std::min(y1, Y1);
+    const ChannelTables& tables = SharedChannelTables();
+    for (long long x = x0; x <= x1; ++x) {
+        const std::size_t column = static_cast<std::size_t>(At(x, Y0));
+        std::size_t at = column + static_cast<std::size_t>(y0 - Y0);
+        const std::size_t end = column + static_cast<std::size_t>(y1 - Y0) + 1;
+        while (at < end) {
+            // Most pixels are already computed for an earlier point: skip them eight at a time.
+            if (end - at >= 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, Done.data() + at, 8);
+                if (eight == 0x0101010101010101ULL) {
+                    at += 8;
+                    continue;
+                }
+            }
+            if (!Done[at]) {
+                ComputePixel(s, at, x, Y0 + static_cast<long long>(at - column), tables);
+                Done[at] = 1;
+            }
+            ++at;
+        }
+    }
+}
+
+} // namespace okulon

@@ -52,25 +52,6 @@ void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long 
     out.InRange = inRange;
 }
 
-void PlaneIntegral::BoxSums(long long x0, long long y0, long long x1, long long y1, std::int32_t out[3]) const
-{
-    x0 = std::max(x0, X0);
-    y0 = std::max(y0, Y0);
-    x1 = std::min(x1, X1);
-    y1 = std::min(y1, Y1);
-    if (x1 < x0 || y1 < y0) {
-        out[0] = out[1] = out[2] = 0;
-        return;
-    }
-    const std::size_t stride = static_cast<std::size_t>(Y1 - Y0 + 2);
-    const std::size_t plane = static_cast<std::size_t>(X1 - X0 + 2) * stride;
-    const std::size_t a0 = static_cast<std::size_t>(x0 - X0), a1 = static_cast<std::size_t>(x1 - X0) + 1;
-    const std::size_t b0 = static_cast<std::size_t>(y0 - Y0), b1 = static_cast<std::size_t>(y1 - Y0) + 1;
-    const std::int32_t* t = Sums.data();
-    for (int c = 0; c < 3; ++c, t += plane)
-        out[c] = t[a1 * stride + b1] - t[a0 * stride + b1] - t[a1 * stride + b0] + t[a0 * stride + b0];
-}
-
 void MatchWorkspace::Build(const TrackerState& s, const IndexRange& xr, const IndexRange& yr)
 {
     X0 = xr.Lo;
@@ -106,47 +87,68 @@ int MatchWorkspace::BlockAverage(std::int32_t sum) const
 {
     if (sum < 0) // colours out of range: never used, but kept exact
         return static_cast<int>(sum / BlockCount);
-    // The product is within 1 of the quotient (the sum is below 2^31): one
-    // step either way makes it the integer quotient.
-    long long q = static_cast<long long>(sum * BlockReciprocal);
-    if ((q + 1) * BlockCount <= sum)
-        ++q;
-    else if (q * BlockCount > sum)
-        --q;
-    return static_cast<int>(q);
+    // sum = q * count + r with 0 <= r < count, so (sum + 0.5) / count lies at
+    // least 0.5 / count inside (q, q + 1); the product with the rounded
+    // reciprocal is far closer than that to it (the sum is below 2^31), so
+    // it truncates to q.
+    return static_cast<int>((sum + 0.5) * BlockReciprocal);
 }
 
-void MatchWorkspace::ComputePixel(const TrackerState& s, std::size_t at, long long x, long long y,
-                                  const ChannelTables& tables)
+void MatchWorkspace::ComputeRun(const TrackerState& s, long long x, long long ya, long long yb, std::size_t at,
+                                const ChannelTables& tables)
 {
-    int rb = 0, gb = 0, bb = 0;
-    if (BlockWidth >= 0 && BlockHeight >= 0) {
-        // The block is cut to the plane: pixels outside it count as black.
-        std::int32_t sums[3];
-        Integral.BoxSums(x - BlockWidth, y - BlockHeight, x + BlockWidth, y + BlockHeight, sums);
-        rb = BlockAverage(sums[0]);
-        gb = BlockAverage(sums[1]);
-        bb = BlockAverage(sums[2]);
-    }
-    const Hsl hsl = FastDeriveChannels(tables, rb, gb, bb);
-    int r = 0, g = 0, b = 0;
-    if (x >= 0 && y >= 0 && x < PlaneSize && y < PlaneSize) {
-        const auto& c = s.Plane(static_cast<int>(x), static_cast<int>(y)).Slot;
-        r = c[1];
-        g = c[2];
-        b = c[3];
-    }
     const std::size_t e = at + static_cast<std::size_t>(Spare);
-    Maps[Rb][e] = static_cast<std::int16_t>(rb);
-    Maps[Gb][e] = static_cast<std::int16_t>(gb);
-    Maps[Bb][e] = static_cast<std::int16_t>(bb);
-    Maps[H][e] = static_cast<std::int16_t>(hsl.H);
-    Maps[S][e] = static_cast<std::int16_t>(hsl.S);
-    Maps[L][e] = static_cast<std::int16_t>(hsl.L);
-    Maps[R][e] = static_cast<std::int16_t>(r);
-    Maps[G][e] = static_cast<std::int16_t>(g);
-    Maps[B][e] = static_cast<std::int16_t>(b);
-    Maps[I][e] = static_cast<std::int16_t>((r + g + b) / 3);
+    std::int16_t *rbm = Maps[Rb].data() + e, *gbm = Maps[Gb].data() + e, *bbm = Maps[Bb].data() + e,
+                 *hm = Maps[H].data() + e, *sm = Maps[S].data() + e, *lm = Maps[L].data() + e,
+                 *rm = Maps[R].data() + e, *gm = Maps[G].data() + e, *bm = Maps[B].data() + e,
+                 *im = Maps[I].data() + e;
+    // The block's columns cut to the integral (that is, to the plane): pixels
+    // outside it count as black.
+    const PlaneIntegral& t = Integral;
+    const bool block = BlockWidth >= 0 && BlockHeight >= 0 && !t.Sums.empty() &&
+                       std::max(x - BlockWidth, t.X0) <= std::min(x + BlockWidth, t.X1);
+    const std::int32_t *left[3] = {}, *right[3] = {};
+    if (block) {
+        const std::size_t stride = static_cast<std::size_t>(t.Y1 - t.Y0 + 2);
+        const std::size_t plane = static_cast<std::size_t>(t.X1 - t.X0 + 2) * stride;
+        const std::size_t a0 = static_cast<std::size_t>(std::max(x - BlockWidth, t.X0) - t.X0);
+        const std::size_t a1 = static_cast<std::size_t>(std::min(x + BlockWidth, t.X1) - t.X0) + 1;
+        for (int c = 0; c < 3; ++c) {
+            left[c] = t.Sums.data() + static_cast<std::size_t>(c) * plane + a0 * stride;
+            right[c] = t.Sums.data() + static_cast<std::size_t>(c) * plane + a1 * stride;
+        }
+    }
+    const bool inPlaneColumn = x >= 0 && x < PlaneSize;
+    const PlaneCell* column = inPlaneColumn ? &s.Plane(static_cast<int>(x), 0) : nullptr;
+    for (long long y = ya; y <= yb; ++y, ++rbm, ++gbm, ++bbm, ++hm, ++sm, ++lm, ++rm, ++gm, ++bm, ++im) {
+        int avg[3] = {0, 0, 0};
+        if (block) {
+            const long long y0 = std::max(y - BlockHeight, t.Y0), y1 = std::min(y + BlockHeight, t.Y1);
+            if (y0 <= y1) {
+                const std::size_t b0 = static_cast<std::size_t>(y0 - t.Y0), b1 = static_cast<std::size_t>(y1 - t.Y0) + 1;
+                for (int c = 0; c < 3; ++c)
+                    avg[c] = BlockAverage(right[c][b1] - left[c][b1] - right[c][b0] + left[c][b0]);
+            }
+        }
+        const Hsl hsl = FastDeriveChannels(tables, avg[0], avg[1], avg[2]);
+        int r = 0, g = 0, b = 0;
+        if (column && y >= 0 && y < PlaneSize) {
+            const auto& c = column[y].Slot;
+            r = c[1];
+            g = c[2];
+            b = c[3];
+        }
+        *rbm = static_cast<std::int16_t>(avg[0]);
+        *gbm = static_cast<std::int16_t>(avg[1]);
+        *bbm = static_cast<std::int16_t>(avg[2]);
+        *hm = static_cast<std::int16_t>(hsl.H);
+        *sm = static_cast<std::int16_t>(hsl.S);
+        *lm = static_cast<std::int16_t>(hsl.L);
+        *rm = static_cast<std::int16_t>(r);
+        *gm = static_cast<std::int16_t>(g);
+        *bm = static_cast<std::int16_t>(b);
+        *im = static_cast<std::int16_t>((r + g + b) / 3);
+    }
 }
 
 void MatchWorkspace::Prepare(const TrackerState& s, long long x0, long long y0, long long x1, long long y1)
@@ -170,11 +172,18 @@ void MatchWorkspace::Prepare(const TrackerState& s, long long x0, long long y0, 
                     continue;
                 }
             }
-            if (!Done[at]) {
-                ComputePixel(s, at, x, Y0 + static_cast<long long>(at - column), tables);
-                Done[at] = 1;
+            if (Done[at]) {
+                ++at;
+                continue;
             }
-            ++at;
+            // A run of pixels still to compute.
+            std::size_t last = at;
+            while (last + 1 < end && !Done[last + 1])
+                ++last;
+            ComputeRun(s, x, Y0 + static_cast<long long>(at - column), Y0 + static_cast<long long>(last - column), at,
+                       tables);
+            std::memset(Done.data() + at, 1, last - at + 1);
+            at = last + 1;
         }
     }
 }

@@ -47,8 +47,6 @@ struct PlaneIntegral {
     std::vector<std::int32_t> Sums; // 3 channels
     bool InRange = true;
 
-    // The sums of the three channels over the box cut to the integral's box.
-    void BoxSums(long long x0, long long y0, long long x1, long long y1, std::int32_t out[3]) const;
 };
 void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long long x1, long long y1,
                         PlaneIntegral& out);
@@ -96,7 +94,9 @@ struct MatchWorkspace {
 
 private:
     int BlockAverage(std::int32_t sum) const;
-    void ComputePixel(const TrackerState& s, std::size_t at, long long x, long long y, const ChannelTables& tables);
+    // Computes pixels ya..yb of column x, the first at index at.
+    void ComputeRun(const TrackerState& s, long long x, long long ya, long long yb, std::size_t at,
+                    const ChannelTables& tables);
 
     std::vector<std::int16_t> Maps[MapCount];
     std::vector<std::uint8_t> Done; // per region pixel: computed in this build

@@ -69,7 +69,7 @@ struct KernelSet {
     void (*Relative)(const RelativeTask&);
 };
 
-const KernelSet Sse2Kernels{KernelPath::Sse2, Sse2::Lanes, AbsoluteRowsWith<Sse2>, RelativeRowsWith<Sse2>};
+const KernelSet Sse2Kernels{KernelPath::Sse2, Sse2::Lanes, AbsoluteRowsOn<Sse2>, RelativeRowsOn<Sse2>};
 const KernelSet Avx2Kernels{KernelPath::Avx2, 16, AbsoluteRowsAvx2, RelativeRowsAvx2};
 
 bool ProcessorHasAvx2()

@@ -62,12 +62,12 @@ struct Avx2 {
 
 void AbsoluteRowsAvx2(const AbsoluteTask& task)
 {
-    AbsoluteRowsWith<Avx2>(task);
+    AbsoluteRowsOn<Avx2>(task);
 }
 
 void RelativeRowsAvx2(const RelativeTask& task)
 {
-    RelativeRowsWith<Avx2>(task);
+    RelativeRowsOn<Avx2>(task);
 }
 
 } // namespace okulon

@@ -15,12 +15,23 @@
 namespace okulon {
 namespace {
 
+template <class K, bool Weighted>
+typename K::V Weigh(typename K::V w, typename K::V d)
+{
+    if constexpr (Weighted)
+        return K::Mul(w, d);
+    else
+        return d;
+}
+
 // The points are taken a few at a time, each group over all rows: the maps
 // are then read row after row, and the sums of a window stay in the cache.
 constexpr int AbsoluteGroup = 4; // 4 x 13095 fits an unsigned 16-bit lane
 constexpr int RelativeGroup = 4; // taken in pairs: 2 x 32767 fits one
 
-template <class K>
+// Weighted: whether the weights take part; the usual formula weighs every
+// channel 1, and then the products are left out.
+template <class K, bool Weighted>
 void AbsoluteRowsWith(const AbsoluteTask& t)
 {
     using V = typename K::V;
@@ -28,10 +39,11 @@ void AbsoluteRowsWith(const AbsoluteTask& t)
     const V w1 = K::Set(t.Weights.W1), w2 = K::Set(t.Weights.W2), w3 = K::Set(t.Weights.W3),
             w7 = K::Set(t.Weights.W7), w8 = K::Set(t.Weights.W8), w9 = K::Set(t.Weights.W9);
     const V half = K::Set(180);
-    for (int g = 0; g < t.Count; g += AbsoluteGroup) {
-        const int count = t.Count - g < AbsoluteGroup ? t.Count - g : AbsoluteGroup;
+    constexpr int Group = AbsoluteGroup;
+    for (int g = 0; g < t.Count; g += Group) {
+        const int count = t.Count - g < Group ? t.Count - g : Group;
         const AbsolutePoint* points = t.Points + g;
-        V c[AbsoluteGroup][6];
+        V c[Group][6];
         for (int p = 0; p < count; ++p) {
             c[p][0] = K::Set(points[p].R);
             c[p][1] = K::Set(points[p].G);
@@ -52,12 +64,12 @@ void AbsoluteRowsWith(const AbsoluteTask& t)
                     const V* e = c[p];
                     V h = K::Abs(K::Sub(K::Load(t.H + at), e[3]));
                     h = K::Sub(h, K::And(K::Greater(h, half), half));
-                    V d = K::Mul(w1, K::Abs(K::Sub(K::Load(t.Rb + at), e[0])));
-                    d = K::Add(d, K::Mul(w2, K::Abs(K::Sub(K::Load(t.Gb + at), e[1]))));
-                    d = K::Add(d, K::Mul(w3, K::Abs(K::Sub(K::Load(t.Bb + at), e[2]))));
-                    d = K::Add(d, K::Mul(w8, K::Abs(K::Sub(K::Load(t.S + at), e[4]))));
-                    d = K::Add(d, K::Mul(w7, h));
-                    d = K::Add(d, K::Mul(w9, K::Abs(K::Sub(K::Load(t.L + at), e[5]))));
+                    V d = Weigh<K, Weighted>(w1, K::Abs(K::Sub(K::Load(t.Rb + at), e[0])));
+                    d = K::Add(d, Weigh<K, Weighted>(w2, K::Abs(K::Sub(K::Load(t.Gb + at), e[1]))));
+                    d = K::Add(d, Weigh<K, Weighted>(w3, K::Abs(K::Sub(K::Load(t.Bb + at), e[2]))));
+                    d = K::Add(d, Weigh<K, Weighted>(w8, K::Abs(K::Sub(K::Load(t.S + at), e[4]))));
+                    d = K::Add(d, Weigh<K, Weighted>(w7, h));
+                    d = K::Add(d, Weigh<K, Weighted>(w9, K::Abs(K::Sub(K::Load(t.L + at), e[5]))));
                     group = K::Add(group, d);
                     brightness = K::Add(brightness, K::Load(t.I + at));
                 }
@@ -73,7 +85,7 @@ void AbsoluteRowsWith(const AbsoluteTask& t)
         }
 }
 
-template <class K>
+template <class K, bool Weighted>
 void RelativeRowsWith(const RelativeTask& t)
 {
     using V = typename K::V;
@@ -107,9 +119,9 @@ void RelativeRowsWith(const RelativeTask& t)
                     if (j >= q.RowFirst && j <= q.RowLast && x + Lanes - 1 >= q.First && x <= q.Last) {
                         const std::ptrdiff_t at = q.Offset + static_cast<std::ptrdiff_t>(j) * q.RowStep + x;
                         const V* e = c[p];
-                        V v = K::Mul(w4, K::Abs(K::Sub(K::Sub(K::Load(q.R + at), m), e[0])));
-                        v = K::Add(v, K::Mul(w5, K::Abs(K::Sub(K::Sub(K::Load(q.G + at), m), e[1]))));
-                        v = K::Add(v, K::Mul(w6, K::Abs(K::Sub(K::Sub(K::Load(q.B + at), m), e[2]))));
+                        V v = Weigh<K, Weighted>(w4, K::Abs(K::Sub(K::Sub(K::Load(q.R + at), m), e[0])));
+                        v = K::Add(v, Weigh<K, Weighted>(w5, K::Abs(K::Sub(K::Sub(K::Load(q.G + at), m), e[1]))));
+                        v = K::Add(v, Weigh<K, Weighted>(w6, K::Abs(K::Sub(K::Sub(K::Load(q.B + at), m), e[2]))));
                         v = K::Max(K::Sub(v, e[3]), zero);
                         if (x < q.First || x + Lanes - 1 > q.Last) {
                             const V at16 = K::Add(lane, K::Set(static_cast<std::int16_t>(x)));
@@ -129,6 +141,30 @@ void RelativeRowsWith(const RelativeTask& t)
             }
         }
     }
+}
+
+bool UnitWeights(const KernelWeights& w)
+{
+    return w.W1 == 1 && w.W2 == 1 && w.W3 == 1 && w.W4 == 1 && w.W5 == 1 && w.W6 == 1 && w.W7 == 1 && w.W8 == 1 &&
+           w.W9 == 1;
+}
+
+template <class K>
+void AbsoluteRowsOn(const AbsoluteTask& t)
+{
+    if (UnitWeights(t.Weights))
+        AbsoluteRowsWith<K, false>(t);
+    else
+        AbsoluteRowsWith<K, true>(t);
+}
+
+template <class K>
+void RelativeRowsOn(const RelativeTask& t)
+{
+    if (UnitWeights(t.Weights))
+        RelativeRowsWith<K, false>(t);
+    else
+        RelativeRowsWith<K, true>(t);
 }
 
 } // namespace

@@ -288,9 +288,13 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
     // Negative block sizes let the relative reads leave the plane.
     set(14, std::to_string(Pick(rng, {0, 1, 1, 2, 3, -1, 7, -3, -60})));
     set(15, std::to_string(Pick(rng, {0, 1, 1, 2, -2, 5})));
-    std::string weights;
-    for (int i = 0; i < 9; ++i)
-        weights += static_cast<char>('0' + rng() % 10);
+    // Now and then the usual formula, which the kernels take without products.
+    std::string weights = "111111111";
+    if (rng() % 4 != 0) {
+        weights.clear();
+        for (int i = 0; i < 9; ++i)
+            weights += static_cast<char>('0' + rng() % 10);
+    }
     set(16, weights);
     set(8, std::to_string(Pick(rng, {0, 0, 7, 50, 100})));
     set(10, Pick<std::string>(rng, {"C", "C", "F", "X"}));

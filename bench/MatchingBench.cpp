@@ -20,6 +20,7 @@ namespace {
 struct Setting {
     int targetW, targetH, maxShift, keyPoint, points; // points 0: the built-in pattern
     std::vector<int> tolerances;                      // of the structure points, in turn
+    int sampleSide = 0;                               // 0: the default sample size
 };
 
 const Setting Defaults{140, 160, 3, 1, 0, {}};
@@ -27,6 +28,9 @@ const Setting Heavy{200, 200, 15, 2, 100, {20}};
 // Tolerances far beyond what a 16-bit lane holds, and a large key-point
 // block: such a structure once sent every cell to the literal scorer.
 const Setting Worst{200, 200, 15, 7, 100, {20000, -2000000000, 20, 12000, -20000}};
+// Not a fallback but the largest window: a 3 x 3 sample searched over the
+// whole target area, 38809 positions for each of 100 points.
+const Setting Widest{200, 200, 100, 2, 100, {20}, 3};
 
 std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
 {
@@ -36,6 +40,10 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
     h->P.Set(6, std::to_string(set.maxShift));
     h->P.Set(14, std::to_string(set.keyPoint));
     h->P.Set(15, std::to_string(set.keyPoint));
+    if (set.sampleSide > 0) {
+        h->P.Set(21, std::to_string(set.sampleSide));
+        h->P.Set(22, std::to_string(set.sampleSide));
+    }
     h->Apply();
     TrackerState& s = h->S;
     std::mt19937 rng(7);
@@ -56,6 +64,10 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
             auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
             e[pf::Dx] = static_cast<int>(rng() % 121) - 60;
             e[pf::Dy] = static_cast<int>(rng() % 61) - 30;
+            if (set.sampleSide > 0) { // inside the sample, so that every point takes part
+                e[pf::Dx] %= set.sampleSide / 2 + 1;
+                e[pf::Dy] %= set.sampleSide / 2 + 1;
+            }
             e[pf::Tolerance] = set.tolerances[static_cast<std::size_t>(i) % set.tolerances.size()];
         }
     }
@@ -118,6 +130,9 @@ BENCHMARK_CAPTURE(Production, Heavy/Avx2, Heavy, KernelPath::Avx2)->Unit(benchma
 BENCHMARK_CAPTURE(Oracle, Worst, Worst)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Production, Worst/Sse2, Worst, KernelPath::Sse2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Production, Worst/Avx2, Worst, KernelPath::Avx2)->Unit(benchmark::kMillisecond);
+// The literal pass takes seconds here: production only.
+BENCHMARK_CAPTURE(Production, Widest/Sse2, Widest, KernelPath::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Widest/Avx2, Widest, KernelPath::Avx2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace okulon

@@ -579,6 +579,121 @@ void StoreSample(EngineContext& ctx)
     s.CaptureRequested = false;
 }
 
+namespace {
+
+// Scores every filled cell at its best position in the search window; the
+// cells that count are circled on the video, listed, and the best one kept.
+void ScoreCells(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    if (!s.Workspace)
+        s.Workspace = std::make_shared<MatchWorkspace>();
+    MatchWorkspace& ws = *s.Workspace;
+    ws.Valid = false; // the planes may have changed since the last pass
+
+    // The alignment is read once per pass, at the first filled cell (a pass
+    // without filled cells does not read it).
+    std::string align;
+    bool alignRead = false;
+    for (int k = 1; k <= s.CellCount; ++k) {
+        if (!CellFilled(s, k))
+            continue;
+        if (!alignRead) {
+            align = ctx.Params.GetParamText(Param::SearchAlignment);
+            alignRead = true;
+        }
+        if (align == "C")
+            s.SearchCentre = {static_cast<std::int16_t>(s.TargetWidth / 2),
+                              static_cast<std::int16_t>(s.TargetHeight / 2)};
+        else if (align == "F")
+            s.SearchCentre = {s.TrackX, s.TrackY};
+        const Window win = CandidateWindow(s, s.SearchCentre.X, s.SearchCentre.Y);
+        const BestPosition best = win.Empty() ? BestPosition{} : BestByMaps(s, ws, k, win);
+        if (best.Failed)
+            continue;
+        if (best.Score < s.MinCellScore)
+            continue;
+        CellScore& res = s.CellResult[static_cast<std::size_t>(k)];
+        res.X = SaturateInt16(best.X);
+        res.Y = SaturateInt16(best.Y);
+        const float ddx = static_cast<float>(s.TrackX - best.X);
+        const float ddy = static_cast<float>(s.TrackY - best.Y);
+        const float d = std::sqrt(ddx * ddx + ddy * ddy);
+        const long long proximity = s.MaxShift - static_cast<long long>(RoundHalfEven(d));
+        res.Proximity = SaturateInt16(proximity);
+        const std::int32_t score = std::min(best.Score, ScoreCap);
+        const double coef = s.ProximityCoef;
+        res.W = RoundToInt16((1.0 - coef) * score + coef * static_cast<double>(res.Proximity));
+        if (res.W < SmallestCountingW)
+            continue;
+        s.VideoPen = Rgb(120, 0, 120);
+        EllipseOutline(s.Video, best.X - CircleRadius, best.Y - CircleRadius, best.X + CircleRadius,
+                       best.Y + CircleRadius, s.VideoPen);
+        const int row = (k - 1) / s.MatrixCols;
+        s.RecognisedList.push_back(std::to_string(res.X) + ";" + std::to_string(res.Y) +
+                                   " T=" + std::to_string(row) + " W=" + std::to_string(res.W));
+        if (res.W > s.BestW) {
+            s.BestW = res.W;
+            s.BestCell = static_cast<std::int16_t>(k);
+        }
+    }
+}
+
+// Scales the weights so that the best cell has 100, when it has more.
+void RescaleToBest(TrackerState& s)
+{
+    if (s.BestW > 100) {
+        const double top = s.BestW;
+        for (int k = 1; k <= s.CellCount; ++k) {
+            CellScore& res = s.CellResult[static_cast<std::size_t>(k)];
+            res.W = RoundToInt16(res.W / top * 100.0);
+        }
+        s.BestW = 100;
+    }
+}
+
+void DrawMatrixGrid(TrackerState& s)
+{
+    const Color gridPen = Rgb(128, 100, 128);
+    for (int r = 0; r <= s.MatrixRows; ++r)
+        FrameRect(s.MatrixBitmap, 0, r * s.SampleHeight, (s.MatrixCols + 1) * s.SampleWidth,
+                  r * s.SampleHeight + 1, gridPen);
+    for (int c = 0; c <= s.MatrixCols; ++c)
+        FrameRect(s.MatrixBitmap, c * s.SampleWidth, 0, c * s.SampleWidth + 1,
+                  (s.MatrixRows + 1) * s.SampleHeight, gridPen);
+}
+
+// The highest weight of each row's filled cells.
+void UpdateRowBests(TrackerState& s)
+{
+    std::fill(s.RowBest.begin(), s.RowBest.end(), 0);
+    for (int k = 1; k <= s.CellCount; ++k) {
+        if (!CellFilled(s, k))
+            continue;
+        const std::size_t row = static_cast<std::size_t>((k - 1) / s.MatrixCols);
+        const std::int16_t w = s.CellResult[static_cast<std::size_t>(k)].W;
+        if (row < s.RowBest.size() && w > s.RowBest[row])
+            s.RowBest[row] = w;
+    }
+}
+
+// A pass without a decision counts towards LossFrames; at LossFrames the
+// tracked point returns to the centre of the target area.
+void HandleLoss(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    if (s.Decision == 0 && s.LossCount < s.LossFrames)
+        ++s.LossCount;
+    if (s.LossCount == s.LossFrames) {
+        s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
+        s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
+        if (s.PointCount >= 1 || (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] >= 1))
+            DrawStructureOverlay(ctx);
+    }
+}
+
+} // namespace
+
 void MatchFrame(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
@@ -594,85 +709,12 @@ void MatchFrame(EngineContext& ctx)
     if (s.PointCount >= 1 && s.CellMode <= s.CellCount) {
         s.BestW = 0;
         s.RecognisedList.clear();
-        if (!s.Workspace)
-            s.Workspace = std::make_shared<MatchWorkspace>();
-        MatchWorkspace& ws = *s.Workspace;
-        ws.Valid = false; // the planes may have changed since the last pass
-
-        // The alignment is read once per pass, at the first filled cell (a pass
-        // without filled cells does not read it).
-        std::string align;
-        bool alignRead = false;
-        for (int k = 1; k <= s.CellCount; ++k) {
-            if (!CellFilled(s, k))
-                continue;
-            if (!alignRead) {
-                align = ctx.Params.GetParamText(Param::SearchAlignment);
-                alignRead = true;
-            }
-            if (align == "C")
-                s.SearchCentre = {static_cast<std::int16_t>(s.TargetWidth / 2),
-                                  static_cast<std::int16_t>(s.TargetHeight / 2)};
-            else if (align == "F")
-                s.SearchCentre = {s.TrackX, s.TrackY};
-            const Window win = CandidateWindow(s, s.SearchCentre.X, s.SearchCentre.Y);
-            const BestPosition best = win.Empty() ? BestPosition{} : BestByMaps(s, ws, k, win);
-            if (best.Failed)
-                continue;
-            if (best.Score < s.MinCellScore)
-                continue;
-            CellScore& res = s.CellResult[static_cast<std::size_t>(k)];
-            res.X = SaturateInt16(best.X);
-            res.Y = SaturateInt16(best.Y);
-            const float ddx = static_cast<float>(s.TrackX - best.X);
-            const float ddy = static_cast<float>(s.TrackY - best.Y);
-            const float d = std::sqrt(ddx * ddx + ddy * ddy);
-            const long long proximity = s.MaxShift - static_cast<long long>(RoundHalfEven(d));
-            res.Proximity = SaturateInt16(proximity);
-            const std::int32_t score = std::min(best.Score, ScoreCap);
-            const double coef = s.ProximityCoef;
-            res.W = RoundToInt16((1.0 - coef) * score + coef * static_cast<double>(res.Proximity));
-            if (res.W < SmallestCountingW)
-                continue;
-            s.VideoPen = Rgb(120, 0, 120);
-            EllipseOutline(s.Video, best.X - CircleRadius, best.Y - CircleRadius, best.X + CircleRadius,
-                           best.Y + CircleRadius, s.VideoPen);
-            const int row = (k - 1) / s.MatrixCols;
-            s.RecognisedList.push_back(std::to_string(res.X) + ";" + std::to_string(res.Y) +
-                                       " T=" + std::to_string(row) + " W=" + std::to_string(res.W));
-            if (res.W > s.BestW) {
-                s.BestW = res.W;
-                s.BestCell = static_cast<std::int16_t>(k);
-            }
-        }
+        ScoreCells(ctx);
         views.RecognisedListChanged();
 
-        if (s.BestW > 100) {
-            const double top = s.BestW;
-            for (int k = 1; k <= s.CellCount; ++k) {
-                CellScore& res = s.CellResult[static_cast<std::size_t>(k)];
-                res.W = RoundToInt16(res.W / top * 100.0);
-            }
-            s.BestW = 100;
-        }
-
-        const Color gridPen = Rgb(128, 100, 128);
-        for (int r = 0; r <= s.MatrixRows; ++r)
-            FrameRect(s.MatrixBitmap, 0, r * s.SampleHeight, (s.MatrixCols + 1) * s.SampleWidth,
-                      r * s.SampleHeight + 1, gridPen);
-        for (int c = 0; c <= s.MatrixCols; ++c)
-            FrameRect(s.MatrixBitmap, c * s.SampleWidth, 0, c * s.SampleWidth + 1,
-                      (s.MatrixRows + 1) * s.SampleHeight, gridPen);
-
-        std::fill(s.RowBest.begin(), s.RowBest.end(), 0);
-        for (int k = 1; k <= s.CellCount; ++k) {
-            if (!CellFilled(s, k))
-                continue;
-            const std::size_t row = static_cast<std::size_t>((k - 1) / s.MatrixCols);
-            const std::int16_t w = s.CellResult[static_cast<std::size_t>(k)].W;
-            if (row < s.RowBest.size() && w > s.RowBest[row])
-                s.RowBest[row] = w;
-        }
+        RescaleToBest(s);
+        DrawMatrixGrid(s);
+        UpdateRowBests(s);
         views.StripesChanged();
 
         if (s.BestCell >= 1) {
@@ -705,15 +747,7 @@ void MatchFrame(EngineContext& ctx)
         views.HighlightBestCell(s.BestCell);
     }
 
-    // Loss handling.
-    if (s.Decision == 0 && s.LossCount < s.LossFrames)
-        ++s.LossCount;
-    if (s.LossCount == s.LossFrames) {
-        s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
-        s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
-        if (s.PointCount >= 1 || (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] >= 1))
-            DrawStructureOverlay(ctx);
-    }
+    HandleLoss(ctx);
 }
 
 } // namespace okulon

@@ -29,17 +29,9 @@ Hsl DeriveChannels(int r, int g, int b)
 }
 
 ChannelTables::ChannelTables()
-    : HueStep(256 * 256)
-    , Saturation(256 * 257 / 2)
 {
-    for (int delta = 1; delta <= 255; ++delta)
-        for (int diff = -delta; diff <= delta; ++diff)
-            HueStep[static_cast<std::size_t>(delta * delta + delta + diff)] =
-                static_cast<std::int8_t>(RoundHalfEven(60.0 * diff / delta)); // -60..60
-    for (int mx = 1; mx <= 255; ++mx)
-        for (int mn = 0; mn <= mx; ++mn)
-            Saturation[static_cast<std::size_t>(mx * (mx + 1) / 2 + mn)] =
-                static_cast<std::uint8_t>(255 - static_cast<int>(RoundHalfEven(mn * 255.0 / mx)));
+    for (std::uint64_t d = 1; d <= 255; ++d)
+        Reciprocal[d] = ((1ULL << 32) + d - 1) / d;
 }
 
 const ChannelTables& SharedChannelTables()

@@ -2,8 +2,8 @@
 // a block average, and the lookup tables that give them fast.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace okulon {
 
@@ -23,23 +23,33 @@ constexpr int FoldHue(int h)
     return h > 180 ? h - 180 : h;
 }
 
-// Tables for the hue and saturation of DeriveChannels over 0..255 inputs, made
-// with the same floating-point expressions so that they agree exactly. They
-// hold only the pairs that occur, in bytes, so that they stay in the cache.
+// The table behind FastDeriveChannels: the hue and the saturation are
+// rounded quotients of small whole numbers, which the reciprocals of the
+// possible divisors give exactly without a division.
 struct ChannelTables {
-    // HueStep[delta * delta + delta + diff] = round(60 * diff / delta), for
-    // delta 1..255 and diff -delta..delta (a difference of two channels that
-    // lie between the minimum and the maximum); entry 0 (delta 0) is 0.
-    std::vector<std::int8_t> HueStep;
-    // Saturation[max * (max + 1) / 2 + min] = 255 - round(min * 255 / max), min <= max.
-    std::vector<std::uint8_t> Saturation;
+    // Reciprocal[d] = ceil(2^32 / d), d = 1..255.
+    std::array<std::uint64_t, 256> Reciprocal{};
     ChannelTables();
 };
 
-// The tables, made on first use and shared by every caller.
+// The table, made on first use and shared by every caller.
 const ChannelTables& SharedChannelTables();
 
-// DeriveChannels through the tables; inputs outside 0..255 go to DeriveChannels.
+// n / d rounded to the nearest whole number, halves to the even one, for n
+// 0..65535 and d 1..255: as RoundHalfEven(n / d) in double precision.
+inline int RoundedQuotient(const ChannelTables& t, int n, int d)
+{
+    // floor(2n / d): 2n * ceil(2^32 / d) / 2^32 exceeds 2n / d by less than
+    // 2n / 2^32, far less than the 1 / d to the next whole number.
+    const auto twice = static_cast<unsigned>((2ULL * static_cast<unsigned>(n) * t.Reciprocal[static_cast<unsigned>(d)]) >> 32);
+    unsigned q = (twice + 1) / 2; // halves up
+    const bool half = (twice & 1U) != 0 && twice * static_cast<unsigned>(d) == 2U * static_cast<unsigned>(n);
+    if (half && (q & 1U) != 0)
+        --q; // a half goes to the even neighbour
+    return static_cast<int>(q);
+}
+
+// DeriveChannels through the table; inputs outside 0..255 go to DeriveChannels.
 // Inline: the matching calls it for every block average it reads.
 inline Hsl FastDeriveChannels(const ChannelTables& t, int r, int g, int b)
 {
@@ -49,15 +59,16 @@ inline Hsl FastDeriveChannels(const ChannelTables& t, int r, int g, int b)
     const int mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
     const int mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
     const int delta = mx - mn;
-    // Chosen without branches (blue wins a shared maximum over green, green
-    // over red): the colours of a picture make these branches unpredictable.
-    const bool blue = mx == b;
-    const bool green = !blue && mx == g;
-    const int diff = blue ? r - g : (green ? b - r : g - b);
-    const int base = blue ? 240 : (green ? 120 : (g < b ? 360 : 0));
-    const int step = t.HueStep[static_cast<std::size_t>(delta * delta + delta + diff)];
-    out.H = delta != 0 ? step + base : 0;
-    out.S = mx == 0 ? 0 : t.Saturation[static_cast<std::size_t>(mx * (mx + 1) / 2 + mn)];
+    if (delta != 0) {
+        // Blue wins a shared maximum over green, green over red.
+        const bool blue = mx == b;
+        const bool green = !blue && mx == g;
+        const int diff = blue ? r - g : (green ? b - r : g - b);
+        const int base = blue ? 240 : (green ? 120 : (g < b ? 360 : 0));
+        const int step = RoundedQuotient(t, 60 * (diff < 0 ? -diff : diff), delta);
+        out.H = (diff < 0 ? -step : step) + base;
+    }
+    out.S = mx == 0 ? 0 : 255 - RoundedQuotient(t, mn * 255, mx);
     out.L = (mn + mx) / 2;
     return out;
 }

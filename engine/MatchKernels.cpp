@@ -115,6 +115,12 @@ int KernelLanes()
     return Active().load(std::memory_order_relaxed)->Lanes;
 }
 
+int KernelRowLength(int positions)
+{
+    const int lanes = positions <= 8 ? 8 : KernelLanes();
+    return (positions + lanes - 1) / lanes * lanes;
+}
+
 void AbsoluteRows(const AbsoluteTask& task)
 {
     Active().load(std::memory_order_relaxed)->Absolute(task);

@@ -21,10 +21,13 @@ KernelPath ForceKernelPath(KernelPath path);
 // The path in use.
 KernelPath ActiveKernelPath();
 
-// Positions per vector of the path in use. Rows of positions are handed to
-// the kernels padded to a multiple of it; the padding positions are computed
-// from whatever the maps hold there and never used.
+// Positions per vector of the path in use (8 or 16).
 int KernelLanes();
+
+// The length to which the path in use pads a row of positions (a multiple of
+// 8; AVX2 takes rows of up to 8 positions in half-width vectors). The padding
+// positions are computed from whatever the maps hold there and never used.
+int KernelRowLength(int positions);
 
 // The most points one kernel call takes.
 inline constexpr int MaxKernelPoints = 128;
@@ -54,7 +57,7 @@ struct AbsoluteTask {
     int Count = 0; // 1..MaxKernelPoints
     KernelWeights Weights{};
     int Rows = 0;
-    int Len = 0; // positions per row, a multiple of KernelLanes()
+    int Len = 0; // positions per row, as KernelRowLength gives it
     // Out, Rows x Len: the sum of the points' weighted differences, and the
     // sum of their brightness divided by Count.
     std::int32_t* Sums = nullptr;

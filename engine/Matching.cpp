@@ -492,9 +492,7 @@ BestPosition BestByMaps(const TrackerState& s, MatchWorkspace& ws, int k, const 
         return BestPosition{true};
     if (!PrepareMaps(s, ws, win, points))
         return BestByRawScore(s, k, win);
-    const int lanes = KernelLanes();
-    const int ny = static_cast<int>(win.Y.Hi - win.Y.Lo + 1);
-    const int len = (ny + lanes - 1) / lanes * lanes;
+    const int len = KernelRowLength(static_cast<int>(win.Y.Hi - win.Y.Lo + 1));
     SumDifferences(s, ws, win, points, n, len);
     return PickBest(ws, win, n, len);
 }

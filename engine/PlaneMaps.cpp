@@ -25,7 +25,7 @@ void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long 
     const std::size_t plane = (w + 1) * stride;
     out.Sums.assign(plane * 3, 0);
     std::int32_t* t[3] = {out.Sums.data(), out.Sums.data() + plane, out.Sums.data() + 2 * plane};
-    unsigned outside = 0; // any bit above the low 8: a colour outside 0..255
+    int outside = 0; // any bit above the low 8 (a sign bit too): a colour outside 0..255
     for (std::size_t a = 1; a <= w; ++a) {
         // One column of the plane, read in its memory order.
         const PlaneCell* column = &s.Plane(static_cast<int>(x0 + static_cast<long long>(a) - 1), static_cast<int>(y0));
@@ -38,8 +38,7 @@ void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long 
         std::int32_t r0 = 0, r1 = 0, r2 = 0;
         for (std::size_t b = 1; b <= h; ++b) {
             const auto& c = column[b - 1].Slot;
-            outside |= static_cast<std::uint16_t>(c[1]) | static_cast<std::uint16_t>(c[2]) |
-                       static_cast<std::uint16_t>(c[3]);
+            outside |= c[1] | c[2] | c[3];
             r0 += c[1];
             r1 += c[2];
             r2 += c[3];
@@ -48,7 +47,7 @@ void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long 
             t2[b] = p2[b] + r2;
         }
     }
-    const bool inRange = (outside & ~0xFFu) == 0;
+    const bool inRange = (outside & ~0xFF) == 0;
     out.InRange = inRange;
 }
 

@@ -62,6 +62,7 @@ void AbsoluteRowsWith(const AbsoluteTask& t)
                 for (int p = 0; p < count; ++p) {
                     const std::ptrdiff_t at = points[p].Offset + row + x;
                     const V* e = c[p];
+                    // FoldHue, lane by lane.
                     V h = K::Abs(K::Sub(K::Load(t.H + at), e[3]));
                     h = K::Sub(h, K::And(K::Greater(h, half), half));
                     V d = Weigh<K, Weighted>(w1, K::Abs(K::Sub(K::Load(t.Rb + at), e[0])));

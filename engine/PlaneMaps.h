@@ -37,16 +37,15 @@ struct IndexRange {
     }
 };
 
-// Running sums of the three colours (slots 1..3) of the plane over the box
-// x0..x1, y0..y1 (inside the plane), laid out along the plane's own order
-// (x major): element (x - x0) * (y1 - y0 + 2) + (y - y0) of channel c, for x
-// in x0..x1 + 1 and y in y0..y1 + 1, holds the sum over x0..x - 1, y0..y - 1.
-// inRange tells whether every colour read lies in 0..255.
+// The integral image of the three colours (slots 1..3) over the box X0..X1,
+// Y0..Y1 of the plane, laid out like the plane (x major): element
+// a * (Y1 - Y0 + 2) + b of a channel, for a in 0..X1 - X0 + 1 and b in
+// 0..Y1 - Y0 + 1, holds the sum over x in X0..X0 + a - 1, y in Y0..Y0 + b - 1.
+// The sum over any box inside is then four elements apart.
 struct PlaneIntegral {
     long long X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
-    std::vector<std::int32_t> Sums; // 3 channels
-    bool InRange = true;
-
+    std::vector<std::int32_t> Sums; // the three channels one after the other
+    bool InRange = true;            // every colour read lies in 0..255
 };
 void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long long x1, long long y1,
                         PlaneIntegral& out);

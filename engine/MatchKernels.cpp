@@ -74,7 +74,10 @@ const KernelSet Avx2Kernels{KernelPath::Avx2, 16, AbsoluteRowsAvx2, RelativeRows
 
 bool ProcessorHasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = [] {
+        __builtin_cpu_init(); // may run before the compiler's own start-up code has
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 

@@ -1,8 +1,10 @@
-// The matching pass, production against the literal pass, at the default
-// settings and at a heavy one.
+// The matching pass, production (on each kernel path) against the literal
+// pass, at the default settings, at a heavy one and at the slowest valid
+// input known.
 #include "MatchOracle.h"
 #include "TestSupport.h"
 
+#include "MatchKernels.h"
 #include "Matching.h"
 #include "Sampling.h"
 
@@ -10,16 +12,25 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace okulon {
 namespace {
 
 struct Setting {
     int targetW, targetH, maxShift, keyPoint, points; // points 0: the built-in pattern
+    std::vector<int> tolerances;                      // of the structure points, in turn
+    int sampleSide = 0;                               // 0: the default sample size
 };
 
-const Setting Defaults{140, 160, 3, 1, 0};
-const Setting Heavy{200, 200, 15, 2, 100};
+const Setting Defaults{140, 160, 3, 1, 0, {}};
+const Setting Heavy{200, 200, 15, 2, 100, {20}};
+// Tolerances far beyond what a 16-bit lane holds, and a large key-point
+// block: such a structure once sent every cell to the literal scorer.
+const Setting Worst{200, 200, 15, 7, 100, {20000, -2000000000, 20, 12000, -20000}};
+// Not a fallback but the largest window: a 3 x 3 sample searched over the
+// whole target area, 38809 positions for each of 100 points.
+const Setting Widest{200, 200, 100, 2, 100, {20}, 3};
 
 std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
 {
@@ -29,6 +40,10 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
     h->P.Set(6, std::to_string(set.maxShift));
     h->P.Set(14, std::to_string(set.keyPoint));
     h->P.Set(15, std::to_string(set.keyPoint));
+    if (set.sampleSide > 0) {
+        h->P.Set(21, std::to_string(set.sampleSide));
+        h->P.Set(22, std::to_string(set.sampleSide));
+    }
     h->Apply();
     TrackerState& s = h->S;
     std::mt19937 rng(7);
@@ -49,7 +64,11 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
             auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
             e[pf::Dx] = static_cast<int>(rng() % 121) - 60;
             e[pf::Dy] = static_cast<int>(rng() % 61) - 30;
-            e[pf::Tolerance] = 20;
+            if (set.sampleSide > 0) { // inside the sample, so that every point takes part
+                e[pf::Dx] %= set.sampleSide / 2 + 1;
+                e[pf::Dy] %= set.sampleSide / 2 + 1;
+            }
+            e[pf::Tolerance] = set.tolerances[static_cast<std::size_t>(i) % set.tolerances.size()];
         }
     }
     for (int k = 1; k <= s.CellCount; ++k) {
@@ -72,14 +91,20 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
     return h;
 }
 
-void Production(benchmark::State& state, const Setting& set)
+void Production(benchmark::State& state, const Setting& set, KernelPath path)
 {
+    if (!KernelPathSupported(path)) {
+        state.SkipWithError("the processor lacks this kernel path");
+        return;
+    }
+    ForceKernelPath(path);
     auto h = MakeWorld(set);
     for (auto _ : state) {
         h->S.Decision = 0;
         MatchFrame(h->Ctx);
         benchmark::DoNotOptimize(h->S.BestCell);
     }
+    ForceKernelPath(KernelPath::Auto);
     state.counters["points"] = h->S.PointCount;
     state.counters["bestW"] = h->S.BestW;
 }
@@ -97,9 +122,17 @@ void Oracle(benchmark::State& state, const Setting& set)
 }
 
 BENCHMARK_CAPTURE(Oracle, Defaults, Defaults)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Production, Defaults, Defaults)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Defaults/Sse2, Defaults, KernelPath::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Defaults/Avx2, Defaults, KernelPath::Avx2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Oracle, Heavy, Heavy)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Production, Heavy, Heavy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Heavy/Sse2, Heavy, KernelPath::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Heavy/Avx2, Heavy, KernelPath::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Oracle, Worst, Worst)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Worst/Sse2, Worst, KernelPath::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Worst/Avx2, Worst, KernelPath::Avx2)->Unit(benchmark::kMillisecond);
+// The literal pass takes seconds here: production only.
+BENCHMARK_CAPTURE(Production, Widest/Sse2, Widest, KernelPath::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Production, Widest/Avx2, Widest, KernelPath::Avx2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace okulon

@@ -28,4 +28,16 @@ Hsl DeriveChannels(int r, int g, int b)
     return out;
 }
 
+ChannelTables::ChannelTables()
+{
+    for (std::uint64_t d = 1; d <= 255; ++d)
+        Reciprocal[d] = ((1ULL << 32) + d - 1) / d;
+}
+
+const ChannelTables& SharedChannelTables()
+{
+    static const ChannelTables tables;
+    return tables;
+}
+
 } // namespace okulon

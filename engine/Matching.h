@@ -23,13 +23,7 @@ long long RelativeDifference(const TrackerState& s, long long px, long long py, 
 // structure takes part (every point excluded).
 std::optional<std::int32_t> RawScore(const TrackerState& s, int k, int x, int y);
 
-// Stores the live sample into cell CellMode (picture and vector) if a store is pending.
-void StoreSample(EngineContext& ctx);
-
 // One matching pass over every filled cell.
 void MatchFrame(EngineContext& ctx);
-
-// The frame rate as the statistics line shows it ("#.0").
-std::string FormatFps(double fps);
 
 } // namespace okulon

@@ -47,6 +47,30 @@ RecomputeMode CurrentRecomputeMode(const TrackerState& s)
     return noStructure ? RecomputeMode::DefaultPattern : RecomputeMode::Structure;
 }
 
+void StoreSample(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    if (!s.CaptureRequested)
+        return;
+    const int k = s.CellMode;
+    // A store armed for a cell that does not exist (the matrix shrank since)
+    // is dropped: nothing is written.
+    if (CellExists(s, k)) {
+        int x = 0, y = 0;
+        CellOrigin(s, k, x, y);
+        CopyRect(s.SamplePicture, 0, 0, s.SampleWidth, s.SampleHeight, s.MatrixBitmap, x, y);
+        ctx.View().MatrixChanged();
+        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        CopyLivePointsInto(s, cell);
+        if (!cell.empty())
+            cell[0].F[pf::FilledFlag] = 1;
+        ListAvailableSamples(ctx);
+    }
+    s.CurrentRow = 0;
+    s.CurrentCol = 0;
+    s.CaptureRequested = false;
+}
+
 void RecomputeCell(EngineContext& ctx, int k, RecomputeMode mode)
 {
     TrackerState& s = ctx.S;

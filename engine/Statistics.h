@@ -7,6 +7,9 @@
 
 namespace okulon {
 
+// The frame rate as the statistics line shows it ("#.0").
+std::string FormatFps(double fps);
+
 // "T = row C = column  W = value XF = x YF = y FPS = rate", with the match
 // value of the best cell (0 when there is none).
 std::string StatisticsLine(const TrackerState& s);

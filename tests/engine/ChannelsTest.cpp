@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 
 namespace okulon {
@@ -38,6 +39,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelCase{8, 1, 0, 8, 255, 4}, ChannelCase{8, 3, 0, 22, 255, 4},
                       // Saturation 255 - round(100 x 255 / 200) = 255 - 128 (127.5 to even).
                       ChannelCase{200, 100, 100, 0, 127, 150}));
+
+// The tables must give DeriveChannels exactly, for every colour; out of range
+// they hand over to it.
+TEST(FastDeriveChannelsTest, AgreesWithDeriveChannelsEverywhere)
+{
+    const ChannelTables& t = SharedChannelTables();
+    for (int r = 0; r <= 255; ++r)
+        for (int g = 0; g <= 255; ++g)
+            for (int b = 0; b <= 255; ++b) {
+                const Hsl want = DeriveChannels(r, g, b);
+                const Hsl got = FastDeriveChannels(t, r, g, b);
+                if (got.H != want.H || got.S != want.S || got.L != want.L)
+                    FAIL() << "first difference at " << r << "," << g << "," << b << ": " << got.H << " " << got.S
+                           << " " << got.L << " instead of " << want.H << " " << want.S << " " << want.L;
+            }
+    for (const auto& [r, g, b] : {std::array{-1, 0, 0}, std::array{0, 256, 3}, std::array{300, -40, 32767}}) {
+        const Hsl want = DeriveChannels(r, g, b);
+        const Hsl got = FastDeriveChannels(t, r, g, b);
+        EXPECT_EQ(got.H, want.H);
+        EXPECT_EQ(got.S, want.S);
+        EXPECT_EQ(got.L, want.L);
+    }
+}
+
+TEST(FoldHueTest, DifferencesAbove180AreTakenLess180)
+{
+    const std::array<std::array<int, 2>, 6> cases{{{0, 0}, {90, 90}, {180, 180}, {181, 1}, {300, 120}, {360, 180}}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FoldHue(in), out) << in;
+}
 
 } // namespace
 } // namespace okulon

@@ -2,11 +2,16 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
+#include "MatchKernels.h"
+#include "PlaneMaps.h"
 #include "Matching.h"
+#include "SampleMatrix.h"
+#include "Statistics.h"
 #include "Sampling.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <sstream>
 
@@ -281,12 +286,17 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
     set(22, std::to_string(fits ? Uniform(rng, 2, std::min(th - 8, 100)) : Uniform(rng, 2, 100)));
     set(23, std::to_string(Uniform(rng, 1, 4)));
     set(24, std::to_string(Uniform(rng, 1, 4)));
-    set(6, std::to_string(Pick(rng, {0, 1, 2, 3, 3, 5, 8})));
-    set(14, std::to_string(Pick(rng, {0, 1, 1, 2, 3, -1, 7})));
+    set(6, std::to_string(Pick(rng, {0, 1, 2, 3, 3, 5, 8, 20})));
+    // Negative block sizes let the relative reads leave the plane.
+    set(14, std::to_string(Pick(rng, {0, 1, 1, 2, 3, -1, 7, -3, -60})));
     set(15, std::to_string(Pick(rng, {0, 1, 1, 2, -2, 5})));
-    std::string weights;
-    for (int i = 0; i < 9; ++i)
-        weights += static_cast<char>('0' + rng() % 10);
+    // Now and then the usual formula, which the kernels take without products.
+    std::string weights = "111111111";
+    if (rng() % 4 != 0) {
+        weights.clear();
+        for (int i = 0; i < 9; ++i)
+            weights += static_cast<char>('0' + rng() % 10);
+    }
     set(16, weights);
     set(8, std::to_string(Pick(rng, {0, 0, 7, 50, 100})));
     set(10, Pick<std::string>(rng, {"C", "C", "F", "X"}));
@@ -322,7 +332,14 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
             auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
             e[pf::Dx] = Uniform(rng, -s.HalfSampleWidth - 3, s.HalfSampleWidth + 3);
             e[pf::Dy] = Uniform(rng, -s.HalfSampleHeight - 3, s.HalfSampleHeight + 3);
-            e[pf::Tolerance] = Pick(rng, {0, 10, 20, 40, 50, 999, -30, 300});
+            // Now and then a point far outside the sample (excluded, but
+            // still read for its relative term).
+            if (rng() % 10 == 0)
+                e[pf::Dx] = Pick(rng, {-150, -70, 60, 140});
+            // Tolerances from the usual ones to the extremes of a structure file.
+            e[pf::Tolerance] = rng() % 8 != 0 ? Pick(rng, {0, 10, 20, 40, 50, 999, -30, 300})
+                                              : Pick(rng, {20000, 13769, 13770, 6000, -18997, -18998, -100000,
+                                                           -2000000000, INT_MAX, INT_MIN});
         }
     }
     auto sampleAt = [&](int a, int b) {
@@ -344,6 +361,15 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
                 cell[static_cast<std::size_t>(p)].F[static_cast<std::size_t>(f)] =
                     s.LivePoints[static_cast<std::size_t>(p)].F[static_cast<std::size_t>(f)];
         cell[0].F[pf::FilledFlag] = 1;
+        // Now and then a cell read at other pixels than the cells before it,
+        // so that the maps must grow or compute more pixels within a pass.
+        if (rng() % 6 == 0) {
+            const int ox = Uniform(rng, -3, 3), oy = Uniform(rng, -3, 3);
+            for (int p = 1; p <= s.PointCount; ++p) {
+                cell[static_cast<std::size_t>(p)].F[pf::Dx] += ox;
+                cell[static_cast<std::size_t>(p)].F[pf::Dy] += oy;
+            }
+        }
         // Now and then a cell whose offsets differ from the live structure,
         // reaching outside the plane.
         if (rng() % 12 == 0 && s.PointCount >= 1)
@@ -387,25 +413,172 @@ std::string Describe(const TrackerState& s)
     return o.str();
 }
 
-TEST(MatchFrameEquivalenceTest, ProductionEqualsTheLiteralPass)
+// Every test of this group runs once on each kernel path the processor has.
+class KernelPathTest : public ::testing::TestWithParam<KernelPath> {
+protected:
+    void SetUp() override
+    {
+        if (!KernelPathSupported(GetParam()))
+            GTEST_SKIP() << "the processor lacks this kernel path";
+        ASSERT_EQ(ForceKernelPath(GetParam()), GetParam());
+    }
+    void TearDown() override { ForceKernelPath(KernelPath::Auto); }
+};
+
+std::string PathName(const ::testing::TestParamInfo<KernelPath>& info)
+{
+    return info.param == KernelPath::Sse2 ? "Sse2" : "Avx2";
+}
+
+// Runs the production pass and the literal one on copies of the same state.
+void ExpectSamePass(Harness& h, const std::string& context)
+{
+    TrackerState expected = h.S;
+    const std::string align = h.Ctx.Params.GetParamText(Param::SearchAlignment);
+    MatchFrame(h.Ctx);
+    oracle::MatchFrame(expected, align);
+    ASSERT_EQ(Describe(h.S), Describe(expected)) << context;
+    ASSERT_EQ(h.S.SearchCentre, expected.SearchCentre) << context;
+}
+
+using MatchFrameEquivalenceTest = KernelPathTest;
+
+TEST_P(MatchFrameEquivalenceTest, ProductionEqualsTheLiteralPass)
 {
     std::mt19937 rng(20261211);
     int matched = 0;
-    for (int run = 0; run < 400; ++run) {
+    for (int run = 0; run < 500; ++run) {
         Harness h;
         std::string description;
         RandomWorld(rng, h, description);
-        TrackerState expected = h.S;
-        const std::string align = h.P.GetParamText(10);
-        MatchFrame(h.Ctx);
-        oracle::MatchFrame(expected, align);
-        const TrackerState& got = h.S;
-        ASSERT_EQ(Describe(got), Describe(expected)) << "run " << run << ":" << description;
-        ASSERT_EQ(got.SearchCentre, expected.SearchCentre) << "run " << run;
-        matched += got.BestCell > 0;
+        ExpectSamePass(h, "run " + std::to_string(run) + ":" + description);
+        if (HasFatalFailure())
+            return;
+        matched += h.S.BestCell > 0;
     }
     // The random worlds must exercise the decision, not only empty passes.
     EXPECT_GT(matched, 60);
+}
+
+// A structure of 100 points over a textured plane, the first ones with the
+// case's tolerances and the others with 20. No score threshold, so that every
+// cell's position and score are compared, down to a score of 0.
+struct ToleranceCase {
+    const char* name;
+    std::vector<int> tolerances; // of points 1, 2, ...
+    int keyPoint;
+};
+
+void PrintTo(const ToleranceCase& c, std::ostream* os) { *os << c.name; }
+
+void ToleranceWorld(Harness& h, const ToleranceCase& c)
+{
+    h.P.Set(25, "120");
+    h.P.Set(26, "110");
+    h.P.Set(21, "60");
+    h.P.Set(22, "40");
+    h.P.Set(6, "6");
+    h.P.Set(14, std::to_string(c.keyPoint));
+    h.P.Set(15, std::to_string(c.keyPoint));
+    h.P.Set(23, "2");
+    h.P.Set(24, "2");
+    ASSERT_TRUE(h.Apply().Ok());
+    TrackerState& s = h.S;
+    std::mt19937 rng(11);
+    auto paint = [&](int shift) {
+        for (int x = 0; x < PlaneSize; ++x)
+            for (int y = 0; y < PlaneSize; ++y)
+                s.Plane(x, y).Slot = {0, static_cast<std::int16_t>((x * x / 7 + y + shift) % 256),
+                                      static_cast<std::int16_t>((y * 3 + static_cast<int>(rng() % 16)) % 256),
+                                      static_cast<std::int16_t>((x + y * y / 5) % 256), 0, 0, 0, 0, 0};
+    };
+    s.LivePoints[0].F[pf::HeaderCount] = 100;
+    for (int i = 1; i <= 100; ++i) {
+        auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
+        e[pf::Dx] = Uniform(rng, -s.HalfSampleWidth, s.HalfSampleWidth);
+        e[pf::Dy] = Uniform(rng, -s.HalfSampleHeight, s.HalfSampleHeight);
+        e[pf::Tolerance] = i <= static_cast<int>(c.tolerances.size()) ? c.tolerances[static_cast<std::size_t>(i - 1)] : 20;
+    }
+    for (int k = 1; k <= s.CellCount; ++k) {
+        paint(k);
+        SampleStructure(s, s.TargetWidth / 2 + k % 3, s.TargetHeight / 2 - k % 2);
+        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        for (int p = 1; p <= s.PointCount; ++p)
+            std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
+                        cell[static_cast<std::size_t>(p)].F.begin() + 1);
+        cell[0].F[pf::FilledFlag] = 1;
+    }
+    paint(0);
+    s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
+    s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
+    s.MinCellScore = 0;
+}
+
+class ToleranceTest : public ::testing::TestWithParam<std::tuple<KernelPath, ToleranceCase>> {
+protected:
+    void SetUp() override
+    {
+        if (!KernelPathSupported(std::get<0>(GetParam())))
+            GTEST_SKIP() << "the processor lacks this kernel path";
+        ForceKernelPath(std::get<0>(GetParam()));
+    }
+    void TearDown() override { ForceKernelPath(KernelPath::Auto); }
+};
+
+TEST_P(ToleranceTest, ProductionEqualsTheLiteralPass)
+{
+    Harness h;
+    ToleranceWorld(h, std::get<1>(GetParam()));
+    ExpectSamePass(h, std::get<1>(GetParam()).name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, ToleranceTest,
+    ::testing::Combine(
+        ::testing::Values(KernelPath::Sse2, KernelPath::Avx2),
+        ::testing::Values(
+            ToleranceCase{"Usual", {40, 10, -30}, 1},
+            // At and around the largest weighted relative sum (3 x 9 x 510) and
+            // the lowest tolerance whose term still fits 16 bits.
+            ToleranceCase{"AtTheSumBound", {RelativeSumBound - 1, RelativeSumBound, RelativeSumBound + 1}, 1},
+            ToleranceCase{"AtTheKernelFloor", {LowestKernelTolerance, LowestKernelTolerance - 1}, 2},
+            ToleranceCase{"Beyond16Bits", {20000, -20000, 32767, -32768}, 1},
+            // A constant that weighs on the score without zeroing it.
+            ToleranceCase{"OneFarBelow", {-1000000}, 1},
+            // Scores of 0 everywhere: the position stays unset.
+            ToleranceCase{"Int32Extremes", {INT_MIN, INT_MAX, -2000000000}, 0},
+            ToleranceCase{"AllAboveTheBound", std::vector<int>(100, 2000000000), 3})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == KernelPath::Sse2 ? "Sse2_" : "Avx2_") +
+               std::get<1>(info.param).name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(Paths, MatchFrameEquivalenceTest, ::testing::Values(KernelPath::Sse2, KernelPath::Avx2),
+                         PathName);
+
+TEST(KernelPathSelection, ForcedPathsAndAuto)
+{
+    EXPECT_EQ(ForceKernelPath(KernelPath::Sse2), KernelPath::Sse2);
+    EXPECT_EQ(ActiveKernelPath(), KernelPath::Sse2);
+    EXPECT_EQ(KernelLanes(), 8);
+    const KernelPath best = KernelPathSupported(KernelPath::Avx2) ? KernelPath::Avx2 : KernelPath::Sse2;
+    EXPECT_EQ(ForceKernelPath(KernelPath::Avx2), best);
+    EXPECT_EQ(ForceKernelPath(KernelPath::Auto), best);
+    EXPECT_EQ(KernelLanes(), best == KernelPath::Avx2 ? 16 : 8);
+}
+
+// Tolerances beyond what 16-bit lanes hold once sent every cell to the
+// literal scorer: with a large key-point block that took seconds a frame.
+// Such cells stay on the fast path (the benchmark's worst case times it).
+TEST(MatchFrameFastPathTest, ExtremeTolerancesWithALargeBlockStayOnTheKernels)
+{
+    Harness h;
+    ToleranceWorld(h, ToleranceCase{"", {20000, -2000000000, 30000, -40000}, 20});
+    h.P.Set(Param::MaxTargetShift, "15");
+    ReadTrackingSettings(h.Ctx);
+    MatchFrame(h.Ctx);
+    ASSERT_TRUE(h.S.Workspace);
+    EXPECT_EQ(h.S.Workspace->LiteralSearches, 0u);
 }
 
 } // namespace

@@ -35,14 +35,14 @@ const Setting Widest{200, 200, 100, 2, 100, {20}, 3};
 std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
 {
     auto h = std::make_unique<test::Harness>();
-    h->P.Set(25, std::to_string(set.targetW));
-    h->P.Set(26, std::to_string(set.targetH));
-    h->P.Set(6, std::to_string(set.maxShift));
-    h->P.Set(14, std::to_string(set.keyPoint));
-    h->P.Set(15, std::to_string(set.keyPoint));
+    h->P.Set(Param::TargetWidth, std::to_string(set.targetW));
+    h->P.Set(Param::TargetHeight, std::to_string(set.targetH));
+    h->P.Set(Param::MaxTargetShift, std::to_string(set.maxShift));
+    h->P.Set(Param::StructurePointWidth, std::to_string(set.keyPoint));
+    h->P.Set(Param::StructurePointHeight, std::to_string(set.keyPoint));
     if (set.sampleSide > 0) {
-        h->P.Set(21, std::to_string(set.sampleSide));
-        h->P.Set(22, std::to_string(set.sampleSide));
+        h->P.Set(Param::SampleWidth, std::to_string(set.sampleSide));
+        h->P.Set(Param::SampleHeight, std::to_string(set.sampleSide));
     }
     h->Apply();
     TrackerState& s = h->S;

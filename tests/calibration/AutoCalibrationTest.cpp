@@ -148,7 +148,7 @@ TEST_F(AutoCalibrationTest, MissingScriptRunsStepZeroOnly)
 
 TEST_F(AutoCalibrationTest, EyesFoundBetweenTwoChangedSpots)
 {
-    h.P.Set(48, "40");
+    h.P.Set(Param::BrightnessThreshold, "40");
     script("1 1 1 2 0 0\n");
     ASSERT_FALSE(cal.Start());
     runUntil(4001); // open-eyes frame taken at es = 4
@@ -173,7 +173,7 @@ TEST_F(AutoCalibrationTest, EyesNotFoundShowsTheCaptureFrameAndDoesNotStart)
         void SetCaptureFrameVisible(bool v) override { frameShown = v; }
     } views;
     h.Ctx.Views = &views;
-    h.P.Set(48, "40");
+    h.P.Set(Param::BrightnessThreshold, "40");
     script("1 1 0 1 1 1\n");
     ASSERT_FALSE(cal.Start());
     runUntil(60000);

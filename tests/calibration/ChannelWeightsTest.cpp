@@ -92,7 +92,7 @@ TEST_P(WeightsCases, Formula)
     ASSERT_TRUE(r.Applied);
     EXPECT_EQ(r.Formula, c.formula);
     EXPECT_EQ(Weights(), c.formula);
-    EXPECT_EQ(store.GetParamText(16), c.formula);
+    EXPECT_EQ(store.GetParamText(Param::ChannelFormula), c.formula);
 }
 
 // Two cells of a row whose channel differs by 2d have a mean deviation of d.
@@ -145,11 +145,11 @@ TEST_F(WeightsTest, NothingToWeigh)
         Shape(4, 4, points);
         if (points == 0)
             Fill(16);
-        store.SetParamText(16, "123456789");
+        store.SetParamText(Param::ChannelFormula, "123456789");
         log.Lines.clear();
         const ChannelWeightsResult r = SetChannelsFormula(ctx);
         EXPECT_FALSE(r.Applied);
-        EXPECT_EQ(store.GetParamText(16), "123456789");
+        EXPECT_EQ(store.GetParamText(Param::ChannelFormula), "123456789");
         EXPECT_EQ(Weights(), "111111111");
         EXPECT_EQ(log.Lines.size(), points == 0 ? 1u : 0u);
         EXPECT_EQ(r.Error.has_value(), points == 0);

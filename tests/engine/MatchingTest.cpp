@@ -28,16 +28,16 @@ protected:
 
     void Configure(int cols, int rows, const std::string& weights = "000000000")
     {
-        h.P.Set(25, "40");
-        h.P.Set(26, "40");
-        h.P.Set(21, "10");
-        h.P.Set(22, "10");
-        h.P.Set(23, std::to_string(cols));
-        h.P.Set(24, std::to_string(rows));
-        h.P.Set(6, "0");
-        h.P.Set(14, "0");
-        h.P.Set(15, "0");
-        h.P.Set(16, weights);
+        h.P.Set(Param::TargetWidth, "40");
+        h.P.Set(Param::TargetHeight, "40");
+        h.P.Set(Param::SampleWidth, "10");
+        h.P.Set(Param::SampleHeight, "10");
+        h.P.Set(Param::MatrixColumns, std::to_string(cols));
+        h.P.Set(Param::MatrixRows, std::to_string(rows));
+        h.P.Set(Param::MaxTargetShift, "0");
+        h.P.Set(Param::StructurePointWidth, "0");
+        h.P.Set(Param::StructurePointHeight, "0");
+        h.P.Set(Param::ChannelFormula, weights);
         ASSERT_TRUE(h.Apply().Ok());
         h.S.LivePoints[0].F[pf::HeaderCount] = 1;
         h.S.PointCount = 1;
@@ -87,7 +87,7 @@ TEST_F(SmallWorld, ExactMatchIsCappedAndRescaled)
 TEST_F(SmallWorld, TiesKeepTheLowerCellAndTheFirstPosition)
 {
     Configure(2, 2);
-    h.P.Set(6, "2");
+    h.P.Set(Param::MaxTargetShift, "2");
     h.Apply();
     h.S.LivePoints[0].F[pf::HeaderCount] = 1;
     h.S.PointCount = 1;
@@ -125,7 +125,7 @@ TEST_F(SmallWorld, NoUsablePointMakesTheCellFail)
 TEST_F(SmallWorld, MaxShiftZeroWhereTheRectangleDoesNotFit)
 {
     Fill(1, 0);
-    h.P.Set(10, "F");
+    h.P.Set(Param::SearchAlignment, "F");
     h.S.TrackX = 3; // the 10 x 10 rectangle does not fit around x = 3
     h.S.TrackY = 20;
     MatchFrame(h.Ctx);
@@ -135,15 +135,15 @@ TEST_F(SmallWorld, MaxShiftZeroWhereTheRectangleDoesNotFit)
 
 TEST_F(SmallWorld, ProximityOnly)
 {
-    h.P.Set(8, "100");
-    h.P.Set(6, "15");
+    h.P.Set(Param::ProximityInfluence, "100");
+    h.P.Set(Param::MaxTargetShift, "15");
     h.Apply();
     h.S.LivePoints[0].F[pf::HeaderCount] = 1;
     h.S.PointCount = 1;
     test::PaintPlane(h.S, 0, 0, 200, 200, 50, 50, 50);
     test::PaintPlane(h.S, 24, 20, 24, 20, 0, 0, 0); // the one black pixel
     Fill(1, 0);
-    h.P.Set(16, "100000000");
+    h.P.Set(Param::ChannelFormula, "100000000");
     h.Apply();
     h.S.LivePoints[0].F[pf::HeaderCount] = 1;
     h.S.PointCount = 1;
@@ -161,13 +161,13 @@ TEST_F(SmallWorld, ProximityOnly)
 TEST_F(SmallWorld, LossHandling)
 {
     Fill(1, 0);
-    h.P.Set(7, "0");
+    h.P.Set(Param::FramesBeforeSearch, "0");
     h.Apply();
     h.S.LivePoints[0].F[pf::HeaderCount] = 1;
     h.S.PointCount = 1;
     Fill(1, 0);
-    h.P.Set(10, "F");
-    h.P.Set(6, "3");
+    h.P.Set(Param::SearchAlignment, "F");
+    h.P.Set(Param::MaxTargetShift, "3");
     h.Apply();
     h.S.LivePoints[0].F[pf::HeaderCount] = 1;
     h.S.PointCount = 1;
@@ -198,8 +198,8 @@ TEST_F(SmallWorld, LossHandling)
 TEST(MatchFrameTest, StoresAPendingSampleAndScoresItInTheSamePass)
 {
     Harness h;
-    h.P.Set(23, "3");
-    h.P.Set(24, "2");
+    h.P.Set(Param::MatrixColumns, "3");
+    h.P.Set(Param::MatrixRows, "2");
     h.Apply();
     Bitmap screen(600, 400);
     std::mt19937 rng(5);
@@ -240,8 +240,8 @@ TEST(MatchFrameTest, StoresAPendingSampleAndScoresItInTheSamePass)
 TEST(MatchFrameTest, StoreForACellThatDoesNotExistIsDropped)
 {
     Harness h;
-    h.P.Set(23, "1");
-    h.P.Set(24, "1");
+    h.P.Set(Param::MatrixColumns, "1");
+    h.P.Set(Param::MatrixRows, "1");
     h.Apply();
     h.S.CellMode = 5;
     h.S.CaptureRequested = true;
@@ -473,15 +473,15 @@ void PrintTo(const ToleranceCase& c, std::ostream* os) { *os << c.name; }
 
 void ToleranceWorld(Harness& h, const ToleranceCase& c)
 {
-    h.P.Set(25, "120");
-    h.P.Set(26, "110");
-    h.P.Set(21, "60");
-    h.P.Set(22, "40");
-    h.P.Set(6, "6");
-    h.P.Set(14, std::to_string(c.keyPoint));
-    h.P.Set(15, std::to_string(c.keyPoint));
-    h.P.Set(23, "2");
-    h.P.Set(24, "2");
+    h.P.Set(Param::TargetWidth, "120");
+    h.P.Set(Param::TargetHeight, "110");
+    h.P.Set(Param::SampleWidth, "60");
+    h.P.Set(Param::SampleHeight, "40");
+    h.P.Set(Param::MaxTargetShift, "6");
+    h.P.Set(Param::StructurePointWidth, std::to_string(c.keyPoint));
+    h.P.Set(Param::StructurePointHeight, std::to_string(c.keyPoint));
+    h.P.Set(Param::MatrixColumns, "2");
+    h.P.Set(Param::MatrixRows, "2");
     ASSERT_TRUE(h.Apply().Ok());
     TrackerState& s = h.S;
     std::mt19937 rng(11);

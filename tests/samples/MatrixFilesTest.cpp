@@ -120,8 +120,8 @@ protected:
     };
     Snapshot Take()
     {
-        return {S.MatrixBitmap, Flags(), S.SampleWidth, S.SampleHeight, store.GetParamText(21),
-                store.GetParamText(22), store.GetParamText(51), S.MatrixFilePath, S.AvailableList};
+        return {S.MatrixBitmap, Flags(), S.SampleWidth, S.SampleHeight, store.GetParamText(Param::SampleWidth),
+                store.GetParamText(Param::SampleHeight), store.GetParamText(Param::SamplesFolder), S.MatrixFilePath, S.AvailableList};
     }
 
     [[noreturn]] void SaveWithFileSizeLimit(rlim_t bytes)
@@ -160,7 +160,7 @@ TEST_F(MatrixFilesTest, WhiteTestEmptiesCellsWhoseSampledPointsAreWhite)
     EXPECT_EQ(Flag(5), 0);
     EXPECT_EQ(S.AvailableList, (std::vector<std::string>{"0 0 1 1 ", "0 0 0 0 ", "0 0 0 0 ", "0 0 0 0 "}));
     EXPECT_EQ(S.MatrixFilePath, Path("m.bmp"));
-    EXPECT_EQ(store.GetParamText(51), Path("m.bmp"));
+    EXPECT_EQ(store.GetParamText(Param::SamplesFolder), Path("m.bmp"));
 }
 
 TEST_F(MatrixFilesTest, PixelsBeyondTheLastWholeCellAreIgnored)
@@ -171,14 +171,14 @@ TEST_F(MatrixFilesTest, PixelsBeyondTheLastWholeCellAreIgnored)
     FillRect(b, 480, 0, 481, 241, Rgb(255, 0, 0));
     FillRect(b, 0, 240, 481, 241, Rgb(255, 0, 0));
     WriteBmp(Path("m.bmp"), b);
-    store.SetParamText(21, "100");
+    store.SetParamText(Param::SampleWidth, "100");
     ASSERT_FALSE(LoadMatrixFile(ctx, Path("m.bmp"), Profile()));
 
     EXPECT_EQ(S.SampleWidth, 120);
     EXPECT_EQ(S.SampleHeight, 60);
     EXPECT_EQ(S.HalfSampleWidth, 60);
-    EXPECT_EQ(store.GetParamText(21), "120");
-    EXPECT_EQ(store.GetParamText(22), "60");
+    EXPECT_EQ(store.GetParamText(Param::SampleWidth), "120");
+    EXPECT_EQ(store.GetParamText(Param::SampleHeight), "60");
     EXPECT_EQ(S.MatrixBitmap.Width(), 481);
     EXPECT_EQ(S.MatrixBitmap.Height(), 241);
     EXPECT_EQ(Flags(), OnlyCell(6));
@@ -239,7 +239,7 @@ TEST_F(MatrixFilesTest, FallbackNamesBesideTheProfile)
             QDir().mkpath(QString::fromStdString(base + "/user"));
         if (c.profileBmp)
             WriteBmp(base + "/user.bmp", Picture(10, 10, {1}));
-        store.SetParamText(51, c.param51 ? base + "/mine.bmp" : "");
+        store.SetParamText(Param::SamplesFolder, c.param51 ? base + "/mine.bmp" : "");
         ConfigurationFiles files([&] { return base + "/user.ini"; });
         ctx.Files = &files;
         log.Lines.clear();
@@ -252,8 +252,8 @@ TEST_F(MatrixFilesTest, FallbackNamesBesideTheProfile)
             EXPECT_EQ(S.SampleWidth, c.expectedWidth);
             EXPECT_EQ(Flag(1), 1);
         }
-        store.SetParamText(21, "120");
-        store.SetParamText(22, "60");
+        store.SetParamText(Param::SampleWidth, "120");
+        store.SetParamText(Param::SampleHeight, "60");
         ctx.Files = nullptr;
     }
 }
@@ -313,7 +313,7 @@ TEST_F(MatrixFilesTest, SaveAppendsBmpAndWrites24BitPictures)
     ASSERT_FALSE(SaveMatrixFile(ctx, Path("out.bmp")));
     const std::string written = Path("out.bmp.bmp");
     EXPECT_EQ(S.MatrixFilePath, written);
-    EXPECT_EQ(store.GetParamText(51), written);
+    EXPECT_EQ(store.GetParamText(Param::SamplesFolder), written);
     ASSERT_EQ(log.Lines.size(), 1u);
     EXPECT_EQ(log.Lines[0], std::make_pair("Saving the sample into a file:" + written, 23));
     const QByteArray bytes = ReadRaw(written);
@@ -332,7 +332,7 @@ TEST_F(MatrixFilesTest, SaveAppendsBmpAndWrites24BitPictures)
     const auto err = SaveMatrixFile(ctx, Path("missing-folder/x"));
     ASSERT_TRUE(err);
     EXPECT_EQ(S.MatrixFilePath, before);
-    EXPECT_EQ(store.GetParamText(51), before);
+    EXPECT_EQ(store.GetParamText(Param::SamplesFolder), before);
 }
 
 TEST_F(MatrixFilesTest, InterruptedSaveKeepsThePreviousFile)
@@ -378,14 +378,14 @@ TEST_F(MatrixFilesTest, ExportAndImportRoundTrip)
     WriteBmp(folder + "/01/02.bmp", Bitmap(90, 50, Black));
 
     // The import starts from another sample size and an emptied matrix.
-    store.SetParamText(21, "120");
+    store.SetParamText(Param::SampleWidth, "120");
     ASSERT_TRUE(ApplyConfiguration(ctx, "").Ok());
     log.Lines.clear();
     ASSERT_FALSE(ImportSampleFolder(ctx, folder));
     EXPECT_EQ(S.SampleWidth, 100);
     EXPECT_EQ(S.SampleHeight, 50);
-    EXPECT_EQ(store.GetParamText(21), "100");
-    EXPECT_EQ(store.GetParamText(22), "50");
+    EXPECT_EQ(store.GetParamText(Param::SampleWidth), "100");
+    EXPECT_EQ(store.GetParamText(Param::SampleHeight), "50");
     std::vector<int> expected = OnlyCell(6);
     expected[7] = 1;
     EXPECT_EQ(Flags(), expected);
@@ -450,7 +450,7 @@ TEST_F(MatrixFilesTest, BadSampleFolders)
             ASSERT_FALSE(err) << *err;
             EXPECT_EQ(Flags(), c.flags);
             EXPECT_EQ(S.SampleWidth, 100);
-            EXPECT_EQ(store.GetParamText(51), "");
+            EXPECT_EQ(store.GetParamText(Param::SamplesFolder), "");
         }
     }
 }

@@ -57,7 +57,7 @@ TEST_F(StructureFileTest, LoadsPointsAndMarksThoseOutsideTheSample)
     EXPECT_EQ(Point(2)[pf::Dy], 5);
     EXPECT_EQ(Point(3)[pf::Tolerance], 20);
     EXPECT_EQ(Point(4)[pf::Tolerance], 999);
-    EXPECT_EQ(h.P.Cell(12), path);
+    EXPECT_EQ(h.P.Cell(Param::StructureFile), path);
     ASSERT_EQ(h.Log.Lines.size(), 1u);
     EXPECT_EQ(h.Log.Lines[0].first, "Reading a structure from the file:" + path);
 }
@@ -200,7 +200,7 @@ TEST_F(StructureFileTest, MissingFileIsAnError)
 {
     const auto err = LoadStructureFile(h.Ctx, (dir_ / "none.dat").string());
     ASSERT_TRUE(err.has_value());
-    EXPECT_EQ(h.P.Cell(12), (dir_ / "none.dat").string());
+    EXPECT_EQ(h.P.Cell(Param::StructureFile), (dir_ / "none.dat").string());
 }
 
 TEST_F(StructureFileTest, LocateTriesTheCandidatesInOrder)
@@ -215,13 +215,13 @@ TEST_F(StructureFileTest, LocateTriesTheCandidatesInOrder)
     EXPECT_EQ(h.S.PointCount, 1);
 
     const std::string absolute = Write("elsewhere.dat", "2\n0 0 5\n1 1 5\n");
-    h.P.Set(12, absolute);
+    h.P.Set(Param::StructureFile, absolute);
     EXPECT_FALSE(LocateStructureFile(h.Ctx));
     EXPECT_EQ(h.S.StructurePath, absolute);
     EXPECT_EQ(h.S.PointCount, 2);
 
     Write("Okulon.dat", "3\n0 0 5\n1 1 5\n2 2 5\n");
-    h.P.Set(12, "Okulon.dat");
+    h.P.Set(Param::StructureFile, "Okulon.dat");
     EXPECT_FALSE(LocateStructureFile(h.Ctx));
     EXPECT_EQ(h.S.PointCount, 3);
 }
@@ -237,7 +237,7 @@ TEST_F(StructureFileTest, ApplyConfigurationLoadsTheStructureThroughItsLoader)
     EXPECT_EQ(h.S.SampleMatrix[16].size(), 4u);
     // A bad file reports its error and the configuration goes on.
     Write("Okulon.dat", "3\n0 0 5\n1 x 5\n");
-    h.P.Set(112, "65 3");
+    h.P.Set(Param::Row0Key, "65 3");
     const ApplyResult r = h.Apply();
     EXPECT_EQ(r.Errors.size(), 1u);
     EXPECT_EQ(h.S.RowKeys[0], (KeyAction{65, 3}));

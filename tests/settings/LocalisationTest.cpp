@@ -112,7 +112,7 @@ TEST_F(LocalisationTest, NamesChooseBuiltInLanguagesExactly)
     };
     for (const Case& c : cases) {
         localisation.SetLanguageByName(c.name);
-        EXPECT_EQ(store.paramText(2), QString::fromUtf8(c.param2)) << c.name;
+        EXPECT_EQ(store.paramText(Param::LanguageFile), QString::fromUtf8(c.param2)) << c.name;
         EXPECT_EQ(localisation.messageText(25), QString::fromUtf8(c.message25)) << c.name;
     }
 }
@@ -156,7 +156,7 @@ TEST_F(LocalisationTest, LanguageFilesAreCheckedBeforeUse)
         EXPECT_EQ(localisation.LoadLanguageFile(path("l.lng")), c.result);
         const bool applied = c.result == Localisation::LoadResult::Applied;
         EXPECT_EQ(localisation.messageText(25), applied ? "Leave" : "Exit");
-        EXPECT_EQ(store.paramText(2), applied ? path("l.lng") : "Eng");
+        EXPECT_EQ(store.paramText(Param::LanguageFile), applied ? path("l.lng") : "Eng");
     }
     EXPECT_EQ(localisation.LoadLanguageFile(path("missing.lng")), Localisation::LoadResult::Missing);
 }
@@ -171,9 +171,9 @@ TEST_F(LocalisationTest, ParameterTwoNamingAFileLoadsIt)
 {
     QStringList text = BuiltinLanguageText(BuiltinLanguage::Russian);
     writeFile(path("ru.lng"), JoinLinesCrLf(text));
-    store.setParamText(2, path("ru.lng"));
+    store.setParamText(Param::LanguageFile, path("ru.lng"));
     localisation.ApplyCurrentLanguage();
-    EXPECT_EQ(store.paramText(2), path("ru.lng"));
+    EXPECT_EQ(store.paramText(Param::LanguageFile), path("ru.lng"));
     EXPECT_EQ(localisation.messageText(9), QString::fromUtf8("Старт"));
 }
 
@@ -197,8 +197,8 @@ TEST_F(LocalisationTest, ShortCommentSectionShortensTheGrid)
     text.append(Sep);
     localisation.ApplyLanguageText(text);
     EXPECT_EQ(store.rows(), 100);
-    EXPECT_EQ(store.paramText(101), "Clavirex");
-    EXPECT_EQ(store.GetParamInt(101), NoIntValue);
+    EXPECT_EQ(store.paramText(Param::ReceivingProgram), "Clavirex");
+    EXPECT_EQ(store.GetParamInt(Param::ReceivingProgram), NoIntValue);
     EXPECT_EQ(localisation.messageText(1), "m1");
     EXPECT_EQ(localisation.messageText(2), "");
     // Empty sections leave messages and comments as they are.
@@ -263,7 +263,7 @@ TEST_F(LocalisationTest, InterruptedDumpLeavesThePreviousFileIntact)
     ASSERT_TRUE(localisation.DumpCurrentLanguage());
     const QByteArray previous = readFile(localisation.dumpFileName());
     ASSERT_GT(previous.size(), 3000);
-    store.setParamText(2, "changed");
+    store.setParamText(Param::LanguageFile, "changed");
     localisation.SetLanguageByName("Rus");
     EXPECT_EXIT(dumpWithFileSizeLimit(localisation, 1000), ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(readFile(localisation.dumpFileName()), previous);

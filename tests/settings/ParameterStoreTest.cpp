@@ -8,11 +8,11 @@ using ParameterStoreTest = SettingsFixture;
 TEST_F(ParameterStoreTest, StartsWithBuiltInDefaultsAndEnglishComments)
 {
     EXPECT_EQ(store.rows(), 125); // the comment count of the built-in languages
-    EXPECT_EQ(store.paramText(1), "VALUES");
+    EXPECT_EQ(store.paramText(Param::ColumnTitles), "VALUES");
     EXPECT_EQ(store.comment(0), "COMMENT");
-    EXPECT_EQ(store.GetParamInt(27), 170);
-    EXPECT_EQ(store.paramText(101), "Clavirex");
-    EXPECT_EQ(store.paramText(112), "32 2");
+    EXPECT_EQ(store.GetParamInt(Param::TargetLeft), 170);
+    EXPECT_EQ(store.paramText(Param::ReceivingProgram), "Clavirex");
+    EXPECT_EQ(store.paramText(Param::Row0Key), "32 2");
 }
 
 TEST_F(ParameterStoreTest, IntegerReadsRepairInvalidCells)
@@ -49,21 +49,21 @@ TEST_F(ParameterStoreTest, IntegerReadsRepairInvalidCells)
 
 TEST_F(ParameterStoreTest, RepairedCellReadsAsDefaultNextTime)
 {
-    store.setParamText(5, "fast");
-    EXPECT_EQ(store.GetParamInt(5), 0);
-    EXPECT_EQ(store.GetParamInt(5), 20);
+    store.setParamText(Param::FramesPerSecond, "fast");
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 0);
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 20);
 }
 
 TEST_F(ParameterStoreTest, TextReadsRepairBlankCellsOnly)
 {
-    store.setParamText(12, "   ");
-    EXPECT_EQ(store.paramText(12), "Okulon.dat");
-    store.setParamText(12, "\t\r\n");
-    EXPECT_EQ(store.paramText(12), "Okulon.dat");
-    store.setParamText(12, "  my.dat ");
-    EXPECT_EQ(store.paramText(12), "  my.dat "); // untrimmed
-    store.setParamText(115, "");
-    EXPECT_EQ(store.paramText(115), ""); // its default is empty
+    store.setParamText(Param::StructureFile, "   ");
+    EXPECT_EQ(store.paramText(Param::StructureFile), "Okulon.dat");
+    store.setParamText(Param::StructureFile, "\t\r\n");
+    EXPECT_EQ(store.paramText(Param::StructureFile), "Okulon.dat");
+    store.setParamText(Param::StructureFile, "  my.dat ");
+    EXPECT_EQ(store.paramText(Param::StructureFile), "  my.dat "); // untrimmed
+    store.setParamText(RowKey(3), "");
+    EXPECT_EQ(store.paramText(RowKey(3)), ""); // its default is empty
 }
 
 TEST_F(ParameterStoreTest, ReadsBeyondTheLastRowChangeNothing)

@@ -46,7 +46,7 @@ TEST_F(ProfilesTest, ResetProfileWritesTheDefaultProfileByteForByte)
                 QString("ParameterItem%1=%2").arg(k).arg(ParameterStore::defaultLine(k - 1)));
     }
     // ...and it is loaded with apply.
-    EXPECT_EQ(store.GetParamInt(27), 150);
+    EXPECT_EQ(store.GetParamInt(Param::TargetLeft), 150);
     EXPECT_EQ(windows[Profiles::FormSettings].geometry, (WindowGeometry{340, 0, 580, 580}));
     EXPECT_EQ(windows[Profiles::FormPol].geometry, (WindowGeometry{0, 260, 320, 120}));
     EXPECT_EQ(store.valueColumnWidth(), 100);
@@ -137,7 +137,7 @@ TEST_F(ProfilesTest, InterruptedSaveLeavesThePreviousFileIntact)
     ASSERT_TRUE(profiles.SaveProfileFile(file));
     const QByteArray previous = readFile(file);
     ASSERT_GT(previous.size(), 2000);
-    store.setParamText(101, "changed");
+    store.setParamText(Param::ReceivingProgram, "changed");
 
     // A child process whose files may not grow past 1000 bytes dies in the middle of the save.
     EXPECT_EXIT(saveWithFileSizeLimit(profiles, file, 1000), ::testing::ExitedWithCode(3), "");
@@ -212,7 +212,7 @@ TEST_F(ProfilesTest, BadProfilesFallBackWithoutHarm)
         writeFile(path("bad.ini"), c.content);
         profiles.LoadSettingsFile(path("bad.ini"), true);
         EXPECT_EQ(store.rows(), c.rows);
-        EXPECT_EQ(store.GetParamInt(4), c.wlim);
+        EXPECT_EQ(store.GetParamInt(Param::Wlim), c.wlim);
     }
 }
 
@@ -232,21 +232,21 @@ TEST_F(ProfilesTest, ShortCountGivesShortGridUntilALanguageIsApplied)
     writeFile(path("p.ini"), "[TApplication.FormSettings_1]\nParameterCount=3\nParameterItem1=VALUES\nParameterItem2=Eng\nParameterItem3=\n");
     profiles.LoadSettingsFile(path("p.ini"), false);
     EXPECT_EQ(store.rows(), 3);
-    EXPECT_EQ(store.GetParamInt(4), NoIntValue);
+    EXPECT_EQ(store.GetParamInt(Param::Wlim), NoIntValue);
     profiles.LoadSettingsFile(path("p.ini"), true);
     EXPECT_EQ(store.rows(), 125);
-    EXPECT_EQ(store.GetParamInt(4), 0); // empty row repaired, read as 0 this once
-    EXPECT_EQ(store.GetParamInt(4), 20);
-    EXPECT_EQ(store.paramText(12), "Okulon.dat");
+    EXPECT_EQ(store.GetParamInt(Param::Wlim), 0); // empty row repaired, read as 0 this once
+    EXPECT_EQ(store.GetParamInt(Param::Wlim), 20);
+    EXPECT_EQ(store.paramText(Param::StructureFile), "Okulon.dat");
 }
 
 TEST_F(ProfilesTest, MissingCountMeansBuiltInValuesButGeometryStillLoads)
 {
     windows[Profiles::FormLog].geometry = {1, 2, 3, 4};
     writeFile(path("p.ini"), "[TApplication.FormLog]\nFormLog_Left=50\nFormLog_Width=x\n[TApplication.FormSettings_1]\nSGColumnWidth1=77\n");
-    store.setParamText(5, "99");
+    store.setParamText(Param::FramesPerSecond, "99");
     profiles.LoadSettingsFile(path("p.ini"), true);
-    EXPECT_EQ(store.GetParamInt(5), 20);
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 20);
     EXPECT_EQ(windows[Profiles::FormLog].geometry, (WindowGeometry{50, 2, 3, 4})); // missing and bad keys keep
     EXPECT_EQ(store.valueColumnWidth(), 77);
 }
@@ -277,10 +277,10 @@ TEST_F(ProfilesTest, ValueColumnWidthKeepsAnyWholeNumberAndSavesItBack)
 
 TEST_F(ProfilesTest, MissingFileKeepsValuesAndStillApplies)
 {
-    store.setParamText(5, "99");
+    store.setParamText(Param::FramesPerSecond, "99");
     profiles.LoadSettingsFile(path("nope.ini"), true);
     // The value list kept from before is the built-in one, so the grid gets it again.
-    EXPECT_EQ(store.GetParamInt(5), 20);
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 20);
     EXPECT_EQ(applied.last(), path("nope.ini"));
 }
 
@@ -290,7 +290,7 @@ TEST_F(ProfilesTest, ResetProfileAfterOtherProfileKeepsSavingToTheOther)
     profiles.setProfileFileName(path("other.ini"));
     ASSERT_TRUE(profiles.ResetProfileFile());
     EXPECT_TRUE(QFile::exists(profiles.defaultProfileFile()));
-    store.setParamText(5, "33");
+    store.setParamText(Param::FramesPerSecond, "33");
     ASSERT_TRUE(profiles.SaveProfileFile(QString()));
     IniDocument ini;
     ASSERT_TRUE(ini.load(path("other.ini")));
@@ -300,10 +300,10 @@ TEST_F(ProfilesTest, ResetProfileAfterOtherProfileKeepsSavingToTheOther)
 TEST_F(ProfilesTest, ResetSettingsOnlyReturnsToEnglishWithoutTouchingFiles)
 {
     localisation.SetLanguageByName("Rus");
-    store.setParamText(5, "7");
+    store.setParamText(Param::FramesPerSecond, "7");
     profiles.ResetSettingsToDefaults();
-    EXPECT_EQ(store.paramText(2), "Eng");
-    EXPECT_EQ(store.GetParamInt(5), 20);
+    EXPECT_EQ(store.paramText(Param::LanguageFile), "Eng");
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 20);
     EXPECT_EQ(localisation.messageText(25), "Exit");
     EXPECT_FALSE(QFile::exists(profiles.defaultProfileFile()));
     EXPECT_TRUE(applied.isEmpty());
@@ -323,7 +323,7 @@ TEST_F(ProfilesTest, WindowsRestoreAndSaveGeometryInTheDefaultProfile)
     profiles.restoreWindow(Profiles::ObrDebug);
     EXPECT_EQ(windows[Profiles::ObrDebug].geometry, (WindowGeometry{0, 420, 320, 160}));
     windows[Profiles::FormSettings].geometry = {5, 6, 7, 8};
-    store.setParamText(5, "44");
+    store.setParamText(Param::FramesPerSecond, "44");
     ASSERT_TRUE(profiles.saveWindow(Profiles::FormSettings));
     IniDocument ini;
     ASSERT_TRUE(ini.load(profiles.defaultProfileFile()));

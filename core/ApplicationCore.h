@@ -98,6 +98,7 @@ public:
 
     // The samples.
     CommandErrors PlaceTargetByMouse(MouseButton button, int x, int y);
+    // NotSampling also while another command is in progress.
     ArmResult ArmCell(int k);
     CommandErrors ExchangeCells(int first, int second);
     CommandErrors LoadMatrix(const std::string& path);

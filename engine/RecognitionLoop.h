@@ -23,7 +23,6 @@
 #pragma once
 
 #include "EngineContext.h"
-#include "Statistics.h"
 
 #include <cstdint>
 #include <string>

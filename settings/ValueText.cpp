@@ -1,6 +1,6 @@
 #include "ValueText.h"
 
-#include "KeyAction.h"
+#include "Numbers.h"
 
 namespace okulon {
 

@@ -4,6 +4,7 @@
 #include "Matching.h"
 #include "RecognitionLoop.h"
 #include "RecordingKeySink.h"
+#include "Statistics.h"
 
 #include <gtest/gtest.h>
 

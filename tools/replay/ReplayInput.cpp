@@ -96,8 +96,6 @@ namespace {
 
 Result<Bitmap> decodeFrame(const QString& file, const std::optional<ImageRect>& part)
 {
-    if (auto error = CheckFrame(file))
-        return *error;
     Bitmap bmp;
     if (auto error = DecodeImage(file.toStdString(), ImageFormat::Any, bmp, part))
         return InputError{file + QStringLiteral(": ") + QString::fromStdString(*error)};
@@ -108,6 +106,8 @@ Result<Bitmap> decodeFrame(const QString& file, const std::optional<ImageRect>& 
 
 Result<Bitmap> LoadFrame(const QString& file)
 {
+    if (auto error = CheckFrame(file))
+        return *error;
     return decodeFrame(file, std::nullopt);
 }
 

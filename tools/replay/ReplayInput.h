@@ -39,8 +39,9 @@ inline constexpr int MaxFrameSide = 16384;
 
 // Loads a PNG or BMP frame as the engine's bitmap.
 Result<Bitmap> LoadFrame(const QString& file);
-// Loads only the part of width x height at (left, top) of a frame, which must
-// lie inside it: the same pixels as that part of the whole frame.
+// Loads only the part of width x height at (left, top) of a frame checked with
+// CheckFrame; the part must lie inside it. The same pixels as that part of the
+// whole frame.
 Result<Bitmap> LoadFramePart(const QString& file, int left, int top, int width, int height);
 // Checks from its header that a frame file can be read, without decoding it;
 // size receives the size the header gives (invalid when it gives none).

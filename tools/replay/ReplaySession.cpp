@@ -65,9 +65,13 @@ bool ReplaySession::prepare()
     m_frames = std::get<QStringList>(frames);
     if (m_frames.isEmpty())
         return fail(QStringLiteral("no frames to replay"));
-    for (const QString& f : m_frames)
-        if (auto e = CheckFrame(f))
+    // Every frame's header is checked before the run; its size is kept for when it is shown.
+    for (const QString& f : m_frames) {
+        QSize size;
+        if (auto e = CheckFrame(f, &size))
             return fail(e->message);
+        m_frameSizes.push_back(size);
+    }
 
     if (!m_options.events.isEmpty()) {
         const auto events = ReadEvents(m_options.events);
@@ -108,9 +112,7 @@ bool ReplaySession::show(int frame)
     if (frame == m_shown)
         return true;
     const QString file = m_frames.at(frame);
-    QSize size;
-    if (auto e = CheckFrame(file, &size))
-        return fail(e->message);
+    const QSize size = m_frameSizes.at(static_cast<std::size_t>(frame));
     if (!size.isValid()) {
         // A header without a size: the frame is held whole.
         auto image = LoadFrame(file);

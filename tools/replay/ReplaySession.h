@@ -47,6 +47,7 @@ private:
     std::ostream& m_err;
     QString m_programFolder;
     QStringList m_frames;
+    std::vector<QSize> m_frameSizes; // from the headers; invalid where a header gives none
     std::map<int, std::vector<Event>> m_events;
 
     std::unique_ptr<ReplayPorts> m_ports;

@@ -78,11 +78,7 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
         if (s.LivePoints[0].F[pf::HeaderCount] == 0)
             SampleDefaultPattern(s, a, b);
         SampleStructure(s, a, b);
-        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-        for (int p = 1; p <= s.PointCount; ++p)
-            std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
-                        cell[static_cast<std::size_t>(p)].F.begin() + 1);
-        cell[0].F[pf::FilledFlag] = 1;
+        test::FillCellFromLivePoints(s, k);
     }
     paint(2);
     s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);

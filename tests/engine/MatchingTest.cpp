@@ -355,12 +355,8 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
         const int a = nearCentre ? s.TargetWidth / 2 + Uniform(rng, -4, 4) : Uniform(rng, 0, s.TargetWidth);
         const int b = nearCentre ? s.TargetHeight / 2 + Uniform(rng, -4, 4) : Uniform(rng, 0, s.TargetHeight);
         sampleAt(a, b);
+        test::FillCellFromLivePoints(s, k);
         auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-        for (int p = 1; p <= s.PointCount; ++p)
-            for (int f = 1; f <= 14; ++f)
-                cell[static_cast<std::size_t>(p)].F[static_cast<std::size_t>(f)] =
-                    s.LivePoints[static_cast<std::size_t>(p)].F[static_cast<std::size_t>(f)];
-        cell[0].F[pf::FilledFlag] = 1;
         // Now and then a cell read at other pixels than the cells before it,
         // so that the maps must grow or compute more pixels within a pass.
         if (rng() % 6 == 0) {
@@ -502,11 +498,7 @@ void ToleranceWorld(Harness& h, const ToleranceCase& c)
     for (int k = 1; k <= s.CellCount; ++k) {
         paint(k);
         SampleStructure(s, s.TargetWidth / 2 + k % 3, s.TargetHeight / 2 - k % 2);
-        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-        for (int p = 1; p <= s.PointCount; ++p)
-            std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
-                        cell[static_cast<std::size_t>(p)].F.begin() + 1);
-        cell[0].F[pf::FilledFlag] = 1;
+        test::FillCellFromLivePoints(s, k);
     }
     paint(0);
     s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);

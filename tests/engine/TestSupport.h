@@ -8,6 +8,7 @@
 #include "Ports.h"
 #include "EngineContext.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -137,6 +138,17 @@ struct Harness {
     std::vector<std::string> Files; // paths that exist
     EngineContext Ctx;
 };
+
+// Copies fields 1..14 of the live points 1..PointCount into cell k and marks it
+// filled: what storing a sample does to the vectors, without the picture.
+inline void FillCellFromLivePoints(TrackerState& s, int k)
+{
+    auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    for (int p = 1; p <= s.PointCount; ++p)
+        std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
+                    cell[static_cast<std::size_t>(p)].F.begin() + 1);
+    cell[0].F[pf::FilledFlag] = 1;
+}
 
 // Writes r, g, b into the plane cells x0..x1, y0..y1.
 inline void PaintPlane(TrackerState& s, int x0, int y0, int x1, int y1, int r, int g, int b)

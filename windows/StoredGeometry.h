@@ -1,0 +1,52 @@
+// A window's geometry as its property storage keeps it, with the checks a
+// profile needs before the geometry is used: a size too small to see or grab
+// is ignored, and a window that would lie off every screen is brought back
+// onto the nearest one.
+#pragma once
+
+#include "Profiles.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace okulon {
+
+// Smallest stored width or height taken from a profile; smaller values
+// (the default profile holds 0 x 0 for some windows) keep the window's size.
+inline constexpr int MinStoredWindowSizePx = 40;
+// How much of a window must stay on a screen so that it can be grabbed.
+inline constexpr int MinVisibleWindowPartPx = 40;
+
+// Where a stored rectangle may go given the screens' available areas: tiny
+// sizes replaced by fallbackSize, and a rectangle showing less than
+// MinVisibleWindowPartPx of itself on every screen moved onto the screen
+// nearest to it. Without screens the rectangle is returned with its size fixed.
+QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QSize fallbackSize);
+
+class WidgetGeometry : public IStoredWindow {
+public:
+    explicit WidgetGeometry(QWidget* window) : m_window(window) { }
+
+    WindowGeometry storedGeometry() const override;
+    void restoreGeometry(const WindowGeometry& geometry) override;
+
+    // Named values the storage keeps beside the geometry.
+    void addValue(const QString& name, std::function<QString()> get, std::function<void(const QString&)> set);
+    QString storedValue(const QString& name) const override;
+    void restoreValue(const QString& name, const QString& value) override;
+
+private:
+    struct Value {
+        std::function<QString()> get;
+        std::function<void(const QString&)> set;
+    };
+    QWidget* m_window;
+    std::map<QString, Value> m_values;
+};
+
+} // namespace okulon

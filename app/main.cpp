@@ -1,57 +1,105 @@
-// Okulon start-up. The windows are not here yet: the program runs its
-// start-up and shutdown without them, so that the profile, the language and
-// the event log can be used and checked from the command line.
+// Okulon start-up: one copy at a time, the windows created in their order,
+// the command line, the profile, then the event loop until the main window
+// is closed.
 #include "ApplicationCore.h"
 #include "CommandLine.h"
+#include "Dialogs.h"
+#include "FrameFolderScreen.h"
+#include "InstanceLock.h"
+#include "ProgramWindows.h"
+#include "RaspGlaz.h"
 #include "SteadyClock.h"
+#include "ViewSignals.h"
+#include "WaitCursor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
+
+#include <optional>
 
 using namespace okulon;
 
+namespace {
+
+// Our own options, which the four of the command line never see: a folder of
+// stored frames that stands in for the screen.
+struct ProgramOptions {
+    QString framesFolder;
+    QStringList rest;
+};
+
+ProgramOptions TakeProgramOptions(const QStringList& arguments)
+{
+    static const QString framesOption = QStringLiteral("--frames");
+    ProgramOptions o;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == framesOption && i + 1 < arguments.size())
+            o.framesFolder = arguments[++i];
+        else if (a.startsWith(framesOption + u'='))
+            o.framesFolder = a.mid(framesOption.size() + 1);
+        else
+            o.rest << a;
+    }
+    return o;
+}
+
+void Report(ApplicationCore& core, const CommandErrors& errors)
+{
+    for (const std::string& e : errors) {
+        QTextStream(stderr) << "okulon: " << QString::fromStdString(e) << "\n";
+        core.LogLine(e, LogCode::Event);
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("OkulonPro"));
+    // Screen pixels and window pixels must be the same: the capture frame's
+    // position is where the screen is grabbed.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("OkulonPro"));
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    // Headless until the windows exist: no screen and no receiving program yet.
+    LockFileInstanceLock lock(QString::fromLatin1(ProgramLockName));
+    if (!lock.Acquire())
+        return 0; // another copy runs: end without a window or a message
+
+    const ProgramOptions options = TakeProgramOptions(QApplication::arguments().mid(1));
+
     SteadyClock clock;
+    std::optional<FrameFolderScreen> frames;
+    if (!options.framesFolder.isEmpty()) {
+        frames.emplace(clock);
+        if (auto error = frames->Open(options.framesFolder.toStdString())) {
+            QTextStream(stderr) << "okulon: " << QString::fromStdString(*error) << "\n";
+            return 2;
+        }
+    }
+
+    ViewSignals views;
+    QtDialogs dialogs;
     CorePorts ports;
     ports.Clock = &clock;
-    ApplicationCore core(QCoreApplication::applicationFilePath(), ports);
-    EventLog& log = *core.ProgramLog();
+    ports.Views = &views;
+    if (frames)
+        ports.Screen = &*frames;
+    ApplicationCore core(QApplication::applicationFilePath(), ports);
 
-    // The main window's creation: no language has been applied yet, so this
-    // line holds only the time stamp.
-    log.WriteLog(core.Languages().GetMessageText(Msg::RepeatTheAction), LogCode::Event);
+    ProgramWindows windows(core, views, dialogs);
 
-    const CommandLine cl = ProcessCommandLine(QCoreApplication::arguments().mid(1), core.ProgramFolder(),
+    const CommandLine cl = ProcessCommandLine(options.rest, core.ProgramFolder(),
                                               core.ProfileFiles().defaultProfileFile());
-    if (cl.dumpDefaultLanguage)
+    if (cl.dumpDefaultLanguage) {
+        WaitCursor wait;
         return core.DumpCurrentLanguage() ? 0 : 1;
-
-    for (const std::string& error :
-         core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator))
-        QTextStream(stderr) << "okulon: " << QString::fromStdString(error) << "\n";
-
-    ParameterStore& parameters = core.ParameterGrid();
-    const TrackerState& state = core.State();
-    QTextStream out(stdout);
-    out << "Okulon: profile " << core.ProfileFiles().profileFileName() << ", language "
-        << parameters.paramText(Param::LanguageFile) << ", " << parameters.rows() << " parameters\n"
-        << "  receiving program: " << parameters.paramText(Param::ReceivingProgram) << "\n"
-        << "  target area: " << parameters.GetParamInt(Param::TargetWidth) << " x "
-        << parameters.GetParamInt(Param::TargetHeight) << " at (" << parameters.GetParamInt(Param::TargetLeft) << ", "
-        << parameters.GetParamInt(Param::TargetTop) << ")\n"
-        << "  structure points: " << state.LivePoints.at(0).F[pf::HeaderCount] << ", matrix " << state.MatrixCols
-        << " x " << state.MatrixRows << " cells of " << state.SampleWidth << " x " << state.SampleHeight << "\n"
-        << "  event log: " << log.logFileName() << "\n"
-        << "The recognition windows are not built yet; the profile is saved and the program ends.\n";
-
-    if (!core.ShutDown()) {
-        QTextStream(stderr) << "okulon: could not write the profile " << core.ProfileFiles().profileFileName() << "\n";
-        return 1;
     }
-    return 0;
+    Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
+    windows.Main().refreshStartStopCaption();
+
+    TRaspGlaz& main = windows.Main();
+    core.DriveFromEventLoop([&main] { return main.isVisible(); });
+    return QApplication::exec();
 }

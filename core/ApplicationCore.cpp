@@ -4,6 +4,7 @@
 #include "ChannelWeights.h"
 #include "Configuration.h"
 #include "MatrixFiles.h"
+#include "Numbers.h"
 #include "RecognitionDriver.h"
 #include "StructureFile.h"
 
@@ -127,6 +128,34 @@ bool ApplicationCore::ShutDown()
     return saved;
 }
 
+bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
+{
+    parameters_.SetParamInt(Param::TargetLeft, frameLeft);
+    parameters_.SetParamInt(Param::TargetTop, frameTop);
+    return profiles_.SaveProfileFile(QString());
+}
+
+void ApplicationCore::StopForExit()
+{
+    state_.PointCount = 0;
+    state_.StopRequested = true;
+    if (driver_)
+        driver_->Stop();
+}
+
+void ApplicationCore::LogExit()
+{
+    ctx_.LogMessage(Msg::Exit, "");
+    if (ctx_.Log)
+        ctx_.Log->WriteLog(std::string(), LogCode::FileStampedLine);
+}
+
+void ApplicationCore::LogLine(const std::string& text, int code)
+{
+    if (ctx_.Log)
+        ctx_.Log->WriteLog(text, code);
+}
+
 void ApplicationCore::DriveFromEventLoop(std::function<bool()> mainWindowVisible)
 {
     driver_ = std::make_unique<RecognitionDriver>(loop_);
@@ -163,6 +192,56 @@ CommandErrors ApplicationCore::PlaceTargetByMouse(MouseButton button, int x, int
         okulon::PlaceTargetByMouse(ctx_, button, x, y);
         return {};
     });
+}
+
+CommandErrors ApplicationCore::PressOnVideo(MouseButton button, int x, int y)
+{
+    return RunCommand([&]() -> CommandErrors {
+        if (!Recognising() && state_.TargetWidth > 0 && state_.TargetHeight > 0) {
+            IViews& views = ctx_.View();
+            views.SetCaptureFrameVisible(false);
+            views.WaitForScreenRepaint();
+            CaptureFrame(ctx_);
+            views.SetCaptureFrameVisible(true);
+        }
+        okulon::PlaceTargetByMouse(ctx_, button, x, y);
+        return {};
+    });
+}
+
+CommandErrors ApplicationCore::DropCaptureFrame(int left, int top)
+{
+    return RunCommand([&]() -> CommandErrors {
+        state_.CaptureOrigin = {SaturateInt16(left), SaturateInt16(top)};
+        parameters_.SetParamInt(Param::TargetLeft, state_.CaptureOrigin.X);
+        parameters_.SetParamInt(Param::TargetTop, state_.CaptureOrigin.Y);
+        IViews& views = ctx_.View();
+        views.SetCaptureFrameVisible(false);
+        views.WaitForScreenRepaint();
+        CaptureFrame(ctx_);
+        CopyTargetAreaToVideo(ctx_);
+        views.SetCaptureFrameVisible(true);
+        DrawStructureOverlay(ctx_);
+        return {};
+    });
+}
+
+CommandErrors ApplicationCore::SetTargetSide(Param side, int value)
+{
+    return RunCommand([&]() -> CommandErrors {
+        parameters_.SetParamInt(side, value);
+        return Apply(QString());
+    });
+}
+
+void ApplicationCore::SetCaptureOrigin(int left, int top)
+{
+    state_.CaptureOrigin = {SaturateInt16(left), SaturateInt16(top)};
+}
+
+void ApplicationCore::SetStructureOnVideo(bool show)
+{
+    state_.ShowStructureOnVideo = show;
 }
 
 ArmResult ApplicationCore::ArmCell(int k)
@@ -245,6 +324,9 @@ CommandErrors ApplicationCore::ApplyCurrentSettings()
 {
     return RunCommand([&]() -> CommandErrors {
         profiles_.ApplyCurrentSettings();
+        // A new frame rate takes effect at the next frame, not after the old wait.
+        if (driver_)
+            driver_->Reschedule();
         return TakeErrors();
     });
 }

@@ -85,6 +85,14 @@ public:
     // Shutdown: the profile saved and the exit written to the log. False when
     // the profile could not be written.
     bool ShutDown();
+    // The program's close, step by step, with the windows' work between the
+    // steps: the capture frame's position and the profile saved; recognition
+    // stopped; the exit logged.
+    bool SaveProfileForExit(int frameLeft, int frameTop);
+    void StopForExit();
+    void LogExit();
+    // A line of the windows' own commands in the event log.
+    void LogLine(const std::string& text, int code);
 
     // Recognition. With DriveFromEventLoop() the frames run on Qt's event
     // loop; otherwise the caller steps them (RunFrame, FinishFrame).
@@ -98,6 +106,23 @@ public:
 
     // The samples.
     CommandErrors PlaceTargetByMouse(MouseButton button, int x, int y);
+    // A press on the main window's video picture. While recognition is
+    // stopped the target area is grabbed first, with the capture frame hidden,
+    // so that a sample is taken from what the screen shows now and not from
+    // the last frame of the previous run.
+    CommandErrors PressOnVideo(MouseButton button, int x, int y);
+    // The capture frame was dropped at (left, top): the target area moves
+    // there, and the screen under it is copied into the video picture (as it
+    // is on the screen) while the frame is hidden; the channel planes are
+    // filled from the same place.
+    CommandErrors DropCaptureFrame(int left, int top);
+    // The capture frame's size commands: the width or height stored, then
+    // the configuration applied.
+    CommandErrors SetTargetSide(Param side, int value);
+    // The capture frame was moved or activated.
+    void SetCaptureOrigin(int left, int top);
+    // The check mark of "structure on video".
+    void SetStructureOnVideo(bool show);
     // NotSampling also while another command is in progress.
     ArmResult ArmCell(int k);
     CommandErrors ExchangeCells(int first, int second);

@@ -13,7 +13,7 @@ namespace {
 
 // One copy of the target area from the screen into dst at (0, 0); mirrored,
 // source column c lands in column W - 1 - c.
-void CopyTargetArea(EngineContext& ctx, Bitmap& dst)
+void CopyTargetArea(EngineContext& ctx, Bitmap& dst, bool mirror)
 {
     TrackerState& s = ctx.S;
     const int w = s.TargetWidth;
@@ -26,7 +26,7 @@ void CopyTargetArea(EngineContext& ctx, Bitmap& dst)
     pixels.resize(static_cast<std::size_t>(w) * h, Black);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            dst.SetPixel(s.MirrorVideo ? w - 1 - x : x, y, pixels[static_cast<std::size_t>(y) * w + x]);
+            dst.SetPixel(mirror ? w - 1 - x : x, y, pixels[static_cast<std::size_t>(y) * w + x]);
 }
 
 } // namespace
@@ -57,10 +57,10 @@ void CaptureFrame(EngineContext& ctx)
     if (w <= 0 || h <= 0)
         return;
     const std::size_t byteCount = static_cast<std::size_t>(w + 1) * (h + 1) * 4;
-    CopyTargetArea(ctx, s.Video);
+    CopyTargetArea(ctx, s.Video, s.MirrorVideo);
     if (s.CaptureBitmap.Width() != w || s.CaptureBitmap.Height() != h)
         s.CaptureBitmap.SetSize(w, h, Black);
-    CopyTargetArea(ctx, s.CaptureBitmap);
+    CopyTargetArea(ctx, s.CaptureBitmap, s.MirrorVideo);
     // The bitmap's pixels as bytes blue, green, red, unused, from byte 1 on.
     if (s.CaptureBuffer.size() < static_cast<std::size_t>(w + 1) * (h + 2) * 4)
         s.CaptureBuffer.resize(static_cast<std::size_t>(w + 1) * (h + 2) * 4);
@@ -76,6 +76,11 @@ void CaptureFrame(EngineContext& ctx)
         out[3] = 0;
     }
     SpreadCaptureBuffer(s);
+}
+
+void CopyTargetAreaToVideo(EngineContext& ctx)
+{
+    CopyTargetArea(ctx, ctx.S.Video, false);
 }
 
 void LimitTrackedPoint(TrackerState& s)
@@ -104,7 +109,7 @@ void PlaceSample(EngineContext& ctx, int x, int y)
         if (s.LivePoints[0].F[pf::HeaderCount] > 0)
             SampleStructure(s, s.TrackX, s.TrackY);
     }
-    CopyTargetArea(ctx, s.Video);
+    CopyTargetArea(ctx, s.Video, s.MirrorVideo);
     s.VideoPen = Rgb(80, 80, 80);
     FrameRect(s.Video, s.TrackX - s.HalfSampleWidth, s.TrackY - s.HalfSampleHeight, s.TrackX + s.HalfSampleWidth,
               s.TrackY + s.HalfSampleHeight, s.VideoPen);

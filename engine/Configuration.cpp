@@ -246,9 +246,11 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
     s.ShowStructureOnVideo = vp.StructureOnVideo == 1;
     views.ApplyViewParameters(vp);
 
-    // Let the windows settle, show the capture frame and the structure.
+    // Let the windows settle, show the capture frame and the structure. While
+    // recognition runs the frame stays hidden: it would lie over the target
+    // area and end up in the next grab.
     views.SettleUserInterface();
-    views.SetCaptureFrameVisible(true);
+    views.SetCaptureFrameVisible(s.StopRequested);
     DrawStructureOverlay(ctx);
 
     // Size of the structures diagram, held to 0..32767 so that an extreme

@@ -138,6 +138,9 @@ public:
     virtual void ApplyViewParameters(const ViewParameters&) {}
     // Lets pending window messages run (the configuration's settle step).
     virtual void SettleUserInterface() {}
+    // Waits until the screen has been repainted after a window was hidden, so
+    // that the next grab does not see it.
+    virtual void WaitForScreenRepaint() {}
     virtual void VideoChanged() {}
     virtual void SamplePictureChanged() {}
     virtual void MatrixChanged() {}

@@ -154,6 +154,8 @@ void RecognitionLoop::StartHandling()
     views.SetCaptureFrameVisible(false);
     views.ShowMainWindow();
     DrawStructureOverlay(ctx_);
+    // The first grab follows at once: the frame must be gone from the screen by then.
+    views.WaitForScreenRepaint();
 
     // Where the capture frame window is now.
     s.StopRequested = false;

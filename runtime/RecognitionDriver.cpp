@@ -75,6 +75,12 @@ void RecognitionDriver::OnFrameTimer()
     RunOneFrame();
 }
 
+void RecognitionDriver::Stop()
+{
+    frameTimer_.stop();
+    autoStartTimer_.stop();
+}
+
 void RecognitionDriver::StartAutoStartTimer(std::function<bool()> mainWindowVisible)
 {
     mainWindowVisible_ = std::move(mainWindowVisible);

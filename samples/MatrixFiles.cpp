@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace okulon {
@@ -243,13 +245,21 @@ std::optional<std::string> LoadMatrixCommand(EngineContext& ctx, const std::stri
     return std::nullopt;
 }
 
+std::string MatrixFileNameFor(const std::string& chosen)
+{
+    static constexpr std::string_view Extension = ".bmp";
+    const bool hasExtension = chosen.size() >= Extension.size()
+        && std::equal(Extension.begin(), Extension.end(), chosen.end() - static_cast<std::ptrdiff_t>(Extension.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return hasExtension ? chosen : chosen + std::string(Extension);
+}
+
 std::optional<std::string> SaveMatrixFile(EngineContext& ctx, const std::string& chosen)
 {
     TrackerState& s = ctx.S;
     if (chosen.empty())
         return std::nullopt; // a cancelled dialog
-    // ".bmp" is appended always, also to a name that already ends in it.
-    const std::string path = chosen + ".bmp";
+    const std::string path = MatrixFileNameFor(chosen);
     // Written with 24 bits per pixel: the picture has no alpha to keep, and
     // every reader takes this depth. MatrixFilePath and parameter 51 name the
     // file only once it has been written completely.

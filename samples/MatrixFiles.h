@@ -26,8 +26,12 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
 std::optional<std::string> LoadMatrixCommand(EngineContext& ctx, const std::string& chosen,
                                              const std::string& profilePath);
 
+// The file a matrix save writes for the name the user chose: ".bmp" is
+// appended unless the name already ends in it (in any case).
+std::string MatrixFileNameFor(const std::string& chosen);
+
 // "save Matrix of Samples" once a name has been chosen: writes the matrix
-// picture to chosen + ".bmp" (appended always) and makes it the matrix file.
+// picture to MatrixFileNameFor(chosen) and makes it the matrix file.
 std::optional<std::string> SaveMatrixFile(EngineContext& ctx, const std::string& chosen);
 
 // Writes every filled cell as folder/RR/CC.bmp (row and column as two digits).

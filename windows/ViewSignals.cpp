@@ -1,6 +1,8 @@
 #include "ViewSignals.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace okulon {
 
@@ -15,6 +17,16 @@ void ViewSignals::PlaceCaptureFrame(int left, int top, int width, int height, in
 void ViewSignals::SettleUserInterface()
 {
     QCoreApplication::processEvents();
+}
+
+void ViewSignals::WaitForScreenRepaint()
+{
+    // Let the hide reach the screen, and the windows below repaint.
+    for (int i = 0; i < RepaintEventRounds; ++i)
+        QCoreApplication::processEvents();
+    QEventLoop wait;
+    QTimer::singleShot(RepaintWaitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ViewSignals::CaptureFramePosition(int& left, int& top)

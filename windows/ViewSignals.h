@@ -17,6 +17,10 @@ class ViewSignals : public QObject, public IViews {
     Q_OBJECT
 
 public:
+    // How long a hidden window takes to leave the screen.
+    static constexpr int RepaintEventRounds = 100;
+    static constexpr int RepaintWaitMs = 30;
+
     explicit ViewSignals(QObject* parent = nullptr) : QObject(parent) { }
 
     // The capture frame window answers where it is; until it exists the last
@@ -28,6 +32,7 @@ public:
     void HideForConfiguration() override { emit hideForConfigurationRequested(); }
     void ApplyViewParameters(const ViewParameters& p) override { emit viewParametersApplied(p); }
     void SettleUserInterface() override;
+    void WaitForScreenRepaint() override;
     void VideoChanged() override { emit videoChanged(); }
     void SamplePictureChanged() override { emit samplePictureChanged(); }
     void MatrixChanged() override { emit matrixChanged(); }

@@ -303,6 +303,16 @@ TEST_F(MatrixFilesTest, BadFilesAreRefusedAndLeaveTheMatrixAsItWas)
     }
 }
 
+TEST(MatrixFileNameFor, AppendsBmpOnlyWhenMissing)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"out", "out.bmp"}, {"out.bmp", "out.bmp"}, {"OUT.BMP", "OUT.BMP"}, {"out.bm", "out.bm.bmp"},
+        {"a.bmp.txt", "a.bmp.txt.bmp"}, {".bmp", ".bmp"},
+    };
+    for (const auto& [chosen, expected] : cases)
+        EXPECT_EQ(MatrixFileNameFor(chosen), expected) << chosen;
+}
+
 TEST_F(MatrixFilesTest, SaveAppendsBmpAndWrites24BitPictures)
 {
     WriteBmp(Path("m.bmp"), Picture(100, 50, {2, 7}));
@@ -310,8 +320,8 @@ TEST_F(MatrixFilesTest, SaveAppendsBmpAndWrites24BitPictures)
     const Bitmap saved = S.MatrixBitmap;
     log.Lines.clear();
 
-    ASSERT_FALSE(SaveMatrixFile(ctx, Path("out.bmp")));
-    const std::string written = Path("out.bmp.bmp");
+    ASSERT_FALSE(SaveMatrixFile(ctx, Path("out")));
+    const std::string written = Path("out.bmp");
     EXPECT_EQ(S.MatrixFilePath, written);
     EXPECT_EQ(store.GetParamText(Param::SamplesFolder), written);
     ASSERT_EQ(log.Lines.size(), 1u);

@@ -1,0 +1,32 @@
+// The program's windows, created once in their fixed order and wired to the
+// application core: the capture frame first, the main window ninth, the
+// settings window last.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace okulon {
+
+class ApplicationCore;
+class IDialogs;
+class TFormP;
+class TRaspGlaz;
+class ViewSignals;
+
+class ProgramWindows {
+public:
+    ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs);
+    ~ProgramWindows();
+
+    TRaspGlaz& Main() { return *m_main; }
+    TFormP& CaptureFrame() { return *m_formP; }
+
+private:
+    ApplicationCore& m_core;
+    std::unique_ptr<TFormP> m_formP;
+    std::unique_ptr<TRaspGlaz> m_main;
+};
+
+} // namespace okulon

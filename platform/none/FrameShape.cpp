@@ -1,0 +1,12 @@
+#include "FrameShape.h"
+
+namespace okulon {
+
+bool TranslucentWindowsAvailable()
+{
+    return true;
+}
+
+void ShowOutlineOnly(QWidget*, int) { }
+
+} // namespace okulon

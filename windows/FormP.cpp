@@ -1,0 +1,204 @@
+#include "FormP.h"
+
+#include "ApplicationCore.h"
+#include "Dialogs.h"
+#include "FrameShape.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace okulon {
+
+namespace {
+
+// The outline, drawn on the widget that takes the mouse.
+class FrameOutline : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.fillRect(QRect(0, 0, width(), TFormP::OutlineWidthPx), Qt::red);
+        p.fillRect(QRect(0, height() - TFormP::OutlineWidthPx, width(), TFormP::OutlineWidthPx), Qt::red);
+        p.fillRect(QRect(0, 0, TFormP::OutlineWidthPx, height()), Qt::red);
+        p.fillRect(QRect(width() - TFormP::OutlineWidthPx, 0, TFormP::OutlineWidthPx, height()), Qt::red);
+    }
+};
+
+int DisplayedSide(int side)
+{
+    return std::max(side, TFormP::MinSidePx);
+}
+
+} // namespace
+
+TFormP::TFormP(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_core(core)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("FormP"));
+    setWindowTitle(QStringLiteral("FormP"));
+    setWindowOpacity(Opacity);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(328, 267);
+
+    Shape1 = new FrameOutline(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(rect());
+    Shape1->installEventFilter(this);
+    Shape1->setMouseTracking(false);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](const char* name, const char* caption, QKeySequence key, void (TFormP::*handler)()) {
+        QAction* a = PopupMenu1->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a); // the shortcuts work while the frame has the focus
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    MenuItem1 = item("MenuItem1", "Width +", QKeySequence(Qt::CTRL | Qt::Key_Right), &TFormP::MenuItem1Click);
+    MenuItem2 = item("MenuItem2", "Width -", QKeySequence(Qt::CTRL | Qt::Key_Left), &TFormP::MenuItem2Click);
+    MenuItem3 = item("MenuItem3", "Height +", QKeySequence(Qt::CTRL | Qt::Key_Down), &TFormP::MenuItem3Click);
+    MenuItem4 = item("MenuItem4", "Height -", QKeySequence(Qt::CTRL | Qt::Key_Up), &TFormP::MenuItem4Click);
+    hide();
+}
+
+void TFormP::closeForExit()
+{
+    m_closingForExit = true;
+    close();
+}
+
+void TFormP::placeFrame(int left, int top, int width, int height)
+{
+    move(left, top);
+    sizeFrame(width, height);
+}
+
+void TFormP::sizeFrame(int width, int height)
+{
+    resize(DisplayedSide(width), DisplayedSide(height));
+}
+
+bool TFormP::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Shape1)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        Shape1MouseDown(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        Shape1MouseMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        Shape1MouseUp(e->button(), e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::ContextMenu:
+        return true; // the menu opens after the drop, on the release
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void TFormP::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos)
+{
+    if (button != Qt::LeftButton)
+        return;
+    DragStart = pos;
+    m_dragStartGlobal = globalPos;
+    m_dragStartWindow = this->pos();
+    DragActive = true;
+    m_core.SetCaptureOrigin(x(), y());
+}
+
+void TFormP::Shape1MouseMove(QPoint globalPos)
+{
+    if (!DragActive)
+        return;
+    // The pointer's movement since the press, from screen positions: the
+    // window system may not have moved the window yet when the next motion
+    // arrives, so positions inside the window would lag behind.
+    move(m_dragStartWindow + (globalPos - m_dragStartGlobal));
+    m_core.SetCaptureOrigin(x(), y());
+}
+
+void TFormP::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
+{
+    DragActive = false;
+    const CommandErrors errors = m_core.DropCaptureFrame(x(), y());
+    for (const std::string& e : errors)
+        m_dialogs.showError(this, QString::fromStdString(e));
+    if (button == Qt::RightButton && errors.empty())
+        PopupMenu1->popup(globalPos);
+}
+
+void TFormP::FormActivate()
+{
+    m_core.SetCaptureOrigin(x(), y());
+}
+
+void TFormP::resizeSide(Param side, int newValue)
+{
+    for (const std::string& e : m_core.SetTargetSide(side, std::max(newValue, MinSidePx)))
+        m_dialogs.showError(this, QString::fromStdString(e));
+}
+
+void TFormP::MenuItem1Click() { resizeSide(Param::TargetWidth, width() + ResizeStepPx); }
+void TFormP::MenuItem2Click() { resizeSide(Param::TargetWidth, width() - ResizeStepPx); }
+void TFormP::MenuItem3Click() { resizeSide(Param::TargetHeight, height() + ResizeStepPx); }
+void TFormP::MenuItem4Click() { resizeSide(Param::TargetHeight, height() - ResizeStepPx); }
+
+void TFormP::closeEvent(QCloseEvent* event)
+{
+    if (m_closingForExit) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    emit closeRequested();
+}
+
+void TFormP::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateShape();
+}
+
+void TFormP::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Shape1->setGeometry(rect());
+    updateShape();
+}
+
+void TFormP::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormP::updateShape()
+{
+    if (isVisible() && !TranslucentWindowsAvailable())
+        ShowOutlineOnly(this, OutlineWidthPx);
+}
+
+} // namespace okulon

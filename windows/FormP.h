@@ -1,0 +1,81 @@
+// The capture frame: a borderless, always-on-top window with a red outline,
+// exactly the size of the target area, that the user drags over the picture
+// of the eyes. Its position is where the screen is grabbed.
+#pragma once
+
+#include "ParameterIds.h"
+
+#include <QPoint>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace okulon {
+
+class ApplicationCore;
+class IDialogs;
+
+class TFormP : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int OutlineWidthPx = 3;
+    static constexpr int ResizeStepPx = 10;
+    // The frame's commands never make it smaller than this, so that it can
+    // always be seen and grabbed again.
+    static constexpr int MinSidePx = 30;
+    static constexpr double Opacity = 200.0 / 255.0;
+
+    TFormP(ApplicationCore& core, IDialogs& dialogs, QWidget* parent = nullptr);
+
+    // The program's own close (the main window's close sequence); any other
+    // close is turned into a request to close the main window.
+    void closeForExit();
+
+    // Placed and sized by the configuration, Start, Stop and the calibration.
+    void placeFrame(int left, int top, int width, int height);
+    void sizeFrame(int width, int height);
+
+    QWidget* Shape1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItem1 = nullptr; // "Width +"
+    QAction* MenuItem2 = nullptr; // "Width -"
+    QAction* MenuItem3 = nullptr; // "Height +"
+    QAction* MenuItem4 = nullptr; // "Height -"
+
+    bool DragActive = false;
+    QPoint DragStart;
+
+signals:
+    // Alt+F4 or the window manager closed the frame: the program ends the
+    // proper way, through the main window.
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos);
+    void Shape1MouseMove(QPoint globalPos);
+    void Shape1MouseUp(Qt::MouseButton button, QPoint globalPos);
+    void FormActivate();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void MenuItem3Click();
+    void MenuItem4Click();
+    void resizeSide(Param side, int newValue);
+    void updateShape();
+
+    ApplicationCore& m_core;
+    IDialogs& m_dialogs;
+    bool m_closingForExit = false;
+    QPoint m_dragStartGlobal;
+    QPoint m_dragStartWindow;
+};
+
+} // namespace okulon

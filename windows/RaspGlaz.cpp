@@ -1,0 +1,719 @@
+#include "RaspGlaz.h"
+
+#include "ApplicationCore.h"
+#include "Dialogs.h"
+#include "FormP.h"
+#include "MatrixFiles.h"
+#include "VideoPicture.h"
+#include "ViewSignals.h"
+#include "WaitCursor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTimer>
+
+namespace okulon {
+
+namespace {
+
+// Design captions (the language texts replace them at run time).
+const char* const SamplePrefixes[] = {"Образец А", "Образец В", "Образец С", "Образец D", "Образец E"};
+const char* const AddSampleCaptions[] = {"+ Образец А", "+ Образец В", "+ Образец C", "+ Образец D",
+                                         "+ Образец E"};
+constexpr int CellsPerPopupSample = 4;
+
+const char* const LanguageFileDialogTitle = "Открыть файл локализации";
+const char* const LanguageFileFilter = "Языковой файл|*.lng|все|*";
+const char* const StructureFileFilter = "dat|*.dat";
+const char* const MatrixFileFilter = "bmp|*.bmp";
+const char* const EnglishName = "Eng";
+const char* const RussianName = "Rus";
+
+QAction* Separator(QMenu* menu, const char* name)
+{
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QString::fromLatin1(name));
+    a->setText(QStringLiteral("-"));
+    return a;
+}
+
+QAction* Item(QMenu* menu, const char* name, const char* caption, QKeySequence key = {})
+{
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+
+QAction* Toggle(QMenu* menu, const char* name, const char* caption, QKeySequence key = {})
+{
+    QAction* a = Item(menu, name, caption, key);
+    a->setCheckable(true);
+    return a;
+}
+
+QMenu* Submenu(QMenu* menu, const char* name, const char* caption)
+{
+    QMenu* m = menu->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+std::optional<MouseButton> EngineButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TRaspGlaz::TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , m_core(core)
+    , m_views(views)
+    , m_dialogs(dialogs)
+    , m_geometry(this)
+{
+    setObjectName(QStringLiteral("RaspGlaz"));
+    setWindowTitle(QStringLiteral("Okulon"));
+    setGeometry(0, 0, DefaultWidthPx, DefaultHeightPx);
+
+    createControls();
+    createMenu();
+    createPopupPicMenu();
+    buildCaptionTree();
+    connectViews();
+
+    m_geometry.addValue(QStringLiteral("pic2_Left"), [this] { return QString::number(pic2->x()); },
+                        [this](const QString& v) {
+                            bool ok = false;
+                            const int x = v.toInt(&ok);
+                            if (ok)
+                                pic2->move(x, pic2->y());
+                        });
+    m_geometry.addValue(QStringLiteral("pic2_Top"), [this] { return QString::number(pic2->y()); },
+                        [this](const QString& v) {
+                            bool ok = false;
+                            const int y = v.toInt(&ok);
+                            if (ok)
+                                pic2->move(pic2->x(), y);
+                        });
+    // Kept in the profile, empty, for the files of older versions.
+    m_geometry.addValue(QStringLiteral("sizx"), [] { return QString(); }, nullptr);
+    m_geometry.addValue(QStringLiteral("sizy"), [] { return QString(); }, nullptr);
+}
+
+TRaspGlaz::~TRaspGlaz()
+{
+    m_core.ProfileFiles().storage(Profiles::RaspGlaz).setWindow(nullptr);
+}
+
+void TRaspGlaz::createControls()
+{
+    auto* central = new QWidget(this);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    central->setPalette(pal);
+    central->setAutoFillBackground(true);
+    setCentralWidget(central);
+
+    Lab_infoWobr = new QLabel(central);
+    Lab_infoWobr->setObjectName(QStringLiteral("Lab_infoWobr"));
+    Lab_infoWobr->setToolTip(QStringLiteral("Совпадение"));
+    Lab_infoWobr->setAutoFillBackground(true);
+    QPalette lp = Lab_infoWobr->palette();
+    lp.setColor(QPalette::Window, Qt::white);
+    lp.setColor(QPalette::WindowText, Qt::black);
+    Lab_infoWobr->setPalette(lp);
+
+    pic2 = new VideoPicture(m_core.State().Video, central);
+    pic2->setObjectName(QStringLiteral("pic2"));
+    pic2->setGeometry(0, StatisticsLineHeightPx, VideoWidthPx, VideoHeightPx);
+    connect(pic2, &VideoPicture::pressed, this, &TRaspGlaz::pic2MouseDown);
+
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    ListBox1 = new QListWidget(Panel1);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setToolTip(QStringLiteral("Распознанные обр."));
+    ListBox2 = new QListWidget(Panel1);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setToolTip(QStringLiteral("Доступные обр."));
+    for (QListWidget* l : {ListBox1, ListBox2}) {
+        l->setFocusPolicy(Qt::NoFocus);
+        l->setUniformItemSizes(true);
+    }
+    layOut();
+}
+
+void TRaspGlaz::createMenu()
+{
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("Menu"));
+    menu->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1 = menu;
+
+    m_about = Item(menu, "m_about", "О программе", Qt::Key_F1);
+    MenuItem2 = Separator(menu, "MenuItem2");
+    m_play0 = Item(menu, "m_play0", "Start", Qt::Key_F2);
+
+    MenuItem18 = Submenu(menu, "MenuItem18", "Настройки");
+    miShowSettingsForm = Toggle(MenuItem18, "miShowSettingsForm", "Отобразить форму настроек", Qt::Key_F3);
+    MenuItem25 = Item(MenuItem18, "MenuItem25", "установить текущее");
+    Menu_LoadKonfig = Item(MenuItem18, "Menu_LoadKonfig", "Загрузить профиль");
+    MenuItem16 = Item(MenuItem18, "MenuItem16", "Сохранить профиль");
+    Menu_defcfg = Item(MenuItem18, "Menu_defcfg", "Сбросить настройки");
+
+    MenuItem17 = Submenu(menu, "MenuItem17", "Образцы");
+    Menu_ak = Item(MenuItem17, "Menu_ak", "Автокалибровка", Qt::Key_F11);
+    Menu_ustv = Item(MenuItem17, "Menu_ustv", "Установка весов");
+    MenuItem9 = Item(MenuItem17, "MenuItem9", "load structure");
+    MenuItem7 = Item(MenuItem17, "MenuItem7", "load Matrix of Samples");
+    MenuItem8 = Item(MenuItem17, "MenuItem8", "save Matrix of Samples");
+    MenuItem6 = Item(MenuItem17, "MenuItem6", "clear Matrix of Samples");
+    m_ExportMatrix = Item(MenuItem17, "m_ExportMatrix", "Экспорт образцов");
+    m_ImportMatrix = Item(MenuItem17, "m_ImportMatrix", "Импорт таблицы образцов");
+    m_ExportMatrix->setVisible(false);
+    m_ImportMatrix->setVisible(false);
+
+    MenuItem33 = Submenu(menu, "MenuItem33", "главное окно");
+    MenuItem5 = Toggle(MenuItem33, "MenuItem5", "Видеоокно");
+    MenuItem14 = Toggle(MenuItem33, "MenuItem14", "Статистика");
+    MenuItem19 = Toggle(MenuItem33, "MenuItem19", "Структура на видео");
+    MenuItem3 = Toggle(MenuItem33, "MenuItem3", "Список распознаных");
+    MenuItem3->setVisible(false);
+
+    MenuItem11 = Submenu(menu, "MenuItem11", "Язык программы");
+    miSetLanguageFile = Item(MenuItem11, "miSetLanguageFile", "Загрузить языковой файл...");
+    miSetEnglish = Item(MenuItem11, "miSetEnglish", "Установить Английский");
+    miSetRussian = Item(MenuItem11, "miSetRussian", "Установить Русский");
+    miDumpCurrentLanguage = Item(MenuItem11, "miDumpCurrentLanguage", "Перезаписать текущий языковой файл");
+    miSetRussian->setVisible(false);
+    miDumpCurrentLanguage->setVisible(false);
+
+    m_MatrixObr = Toggle(menu, "m_MatrixObr", "Таблица образцов", Qt::Key_F5);
+    m_log = Toggle(menu, "m_log", "Журнал событий", Qt::Key_F6);
+    m_poloski = Toggle(menu, "m_poloski", "Полоски", Qt::Key_F7);
+    m_debugcolor = Toggle(menu, "m_debugcolor", "Диаграмма каналов", Qt::Key_F8);
+    m_sco9 = Toggle(menu, "m_sco9", "Окно sco_9", Qt::Key_F9);
+    MenuItem10 = Separator(menu, "MenuItem10");
+    m_halt = Item(menu, "m_halt", "Exit (Halt)", Qt::Key_F10);
+    m_log->setVisible(false);
+    m_sco9->setVisible(false);
+    // A hidden item's own shortcut does not fire: these keep F6 and F9 working.
+    m_logShortcut = new QShortcut(m_log->shortcut(), this);
+    m_sco9Shortcut = new QShortcut(m_sco9->shortcut(), this);
+    connect(m_logShortcut, &QShortcut::activated, m_log, &QAction::trigger);
+    connect(m_sco9Shortcut, &QShortcut::activated, m_sco9, &QAction::trigger);
+
+    connect(m_about, &QAction::triggered, this, &TRaspGlaz::m_aboutClick);
+    connect(m_play0, &QAction::triggered, this, &TRaspGlaz::m_play0Click);
+    connect(miShowSettingsForm, &QAction::triggered, this, &TRaspGlaz::miShowSettingsFormClick);
+    connect(MenuItem25, &QAction::triggered, this, &TRaspGlaz::MenuItem25Click);
+    connect(Menu_LoadKonfig, &QAction::triggered, this, &TRaspGlaz::Menu_LoadKonfigClick);
+    connect(MenuItem16, &QAction::triggered, this, &TRaspGlaz::MenuItem16Click);
+    connect(Menu_defcfg, &QAction::triggered, this, &TRaspGlaz::Menu_defcfgClick);
+    connect(Menu_ak, &QAction::triggered, this, &TRaspGlaz::Menu_akClick);
+    connect(Menu_ustv, &QAction::triggered, this, &TRaspGlaz::Menu_ustvClick);
+    connect(MenuItem9, &QAction::triggered, this, &TRaspGlaz::MenuItem9Click);
+    connect(MenuItem7, &QAction::triggered, this, &TRaspGlaz::MenuItem7Click);
+    connect(MenuItem8, &QAction::triggered, this, &TRaspGlaz::MenuItem8Click);
+    connect(MenuItem6, &QAction::triggered, this, &TRaspGlaz::MenuItem6Click);
+    connect(m_ExportMatrix, &QAction::triggered, this, &TRaspGlaz::m_ExportMatrixClick);
+    connect(m_ImportMatrix, &QAction::triggered, this, &TRaspGlaz::m_ImportMatrixClick);
+    connect(MenuItem5, &QAction::triggered, this, &TRaspGlaz::MenuItem5Click);
+    connect(MenuItem14, &QAction::triggered, this, &TRaspGlaz::MenuItem14Click);
+    connect(MenuItem19, &QAction::triggered, this, &TRaspGlaz::MenuItem19Click);
+    connect(MenuItem3, &QAction::triggered, this, &TRaspGlaz::MenuItem3Click);
+    connect(miSetLanguageFile, &QAction::triggered, this, &TRaspGlaz::miSetLanguageFileClick);
+    connect(miSetEnglish, &QAction::triggered, this, &TRaspGlaz::miSetEnglishClick);
+    connect(miSetRussian, &QAction::triggered, this, &TRaspGlaz::miSetRussianClick);
+    connect(miDumpCurrentLanguage, &QAction::triggered, this, &TRaspGlaz::miDumpCurrentLanguageClick);
+    connect(m_MatrixObr, &QAction::triggered, this, &TRaspGlaz::m_MatrixObrClick);
+    connect(m_log, &QAction::triggered, this, &TRaspGlaz::m_logClick);
+    connect(m_poloski, &QAction::triggered, this, &TRaspGlaz::m_poloskiClick);
+    connect(m_debugcolor, &QAction::triggered, this, &TRaspGlaz::m_debugcolorClick);
+    connect(m_sco9, &QAction::triggered, this, &TRaspGlaz::m_sco9Click);
+    connect(m_halt, &QAction::triggered, this, &TRaspGlaz::m_haltClick);
+}
+
+void TRaspGlaz::createPopupPicMenu()
+{
+    PopupPicMenu = new QMenu(this);
+    PopupPicMenu->setObjectName(QStringLiteral("PopupPicMenu"));
+    for (const char* sample : SamplePrefixes) {
+        QMenu* sub = PopupPicMenu->addMenu(QString::fromUtf8(sample));
+        for (int c = 0; c < CellsPerPopupSample; ++c)
+            sub->addAction(QStringLiteral("ячейка %1").arg(c));
+    }
+    for (const char* add : AddSampleCaptions)
+        PopupPicMenu->addAction(QString::fromUtf8(add));
+    PopupPicMenu->addAction(QStringLiteral("Нет образца"));
+}
+
+void TRaspGlaz::buildCaptionTree()
+{
+    m_captions = CaptionNode::ForWindow(this);
+    CaptionNode& root = *m_captions;
+    root.addLabel(Lab_infoWobr);
+    root.addText(QString()); // Panel1: a panel without text
+    root.addText(QString()); // the third status field the language texts name
+    CaptionNode& menu = root.addMenu(MainMenu1);
+    std::function<void(CaptionNode&, QMenu*)> addItems = [&](CaptionNode& node, QMenu* m) {
+        for (QAction* a : m->actions()) {
+            CaptionNode& child = node.addAction(a);
+            if (a->menu())
+                addItems(child, a->menu());
+        }
+    };
+    addItems(menu, MainMenu1);
+    // The popup menu holds no caption of its own but takes the line before its items.
+    CaptionNode& popup = root.addText(QString());
+    addItems(popup, PopupPicMenu);
+    while (CaptionCount(root) < CaptionSectionLines)
+        root.addText(QString());
+}
+
+void TRaspGlaz::connectViews()
+{
+    const TrackerState& s = m_core.State();
+    connect(&m_views, &ViewSignals::videoChanged, pic2, qOverload<>(&QWidget::update));
+    connect(&m_views, &ViewSignals::statisticsChanged, this,
+            [this, &s] { Lab_infoWobr->setText(QString::fromStdString(s.StatisticsLine)); });
+    connect(&m_views, &ViewSignals::recognisedListChanged, this, [this, &s] {
+        const auto& lines = s.RecognisedList;
+        const int shown = ListBox1->count();
+        // The list mostly grows at its end: add only what is new.
+        const bool grows = static_cast<int>(lines.size()) >= shown
+            && (shown == 0
+                || (ListBox1->item(0)->text() == QString::fromStdString(lines.front())
+                    && ListBox1->item(shown - 1)->text() == QString::fromStdString(lines[shown - 1])));
+        if (!grows) {
+            ListBox1->clear();
+            for (const std::string& l : lines)
+                ListBox1->addItem(QString::fromStdString(l));
+        } else {
+            for (std::size_t i = static_cast<std::size_t>(shown); i < lines.size(); ++i)
+                ListBox1->addItem(QString::fromStdString(lines[i]));
+        }
+        ListBox1->scrollToBottom();
+    });
+    connect(&m_views, &ViewSignals::availableListChanged, this, [this, &s] {
+        ListBox2->clear();
+        for (const std::string& l : s.AvailableList)
+            ListBox2->addItem(QString::fromStdString(l));
+    });
+    connect(&m_views, &ViewSignals::startStopChanged, this, &TRaspGlaz::setRecognitionRunning);
+    connect(&m_views, &ViewSignals::viewParametersApplied, this, &TRaspGlaz::applyViewParameters);
+    connect(&m_views, &ViewSignals::hideForConfigurationRequested, this, &TRaspGlaz::hideForConfiguration);
+    connect(&m_views, &ViewSignals::mainWindowShowRequested, this, [this] {
+        if (!m_closing)
+            show();
+    });
+}
+
+void TRaspGlaz::setSecondaryWindows(const SecondaryWindows& windows)
+{
+    m_windows = windows;
+}
+
+void TRaspGlaz::FormCreate()
+{
+    Profiles& profiles = m_core.ProfileFiles();
+    profiles.storage(Profiles::RaspGlaz).setWindow(&m_geometry);
+    profiles.restoreWindow(Profiles::RaspGlaz);
+    show();
+    // No language has been applied yet: the line holds only the time stamp.
+    m_core.LogLine(m_core.Languages().GetMessageText(Msg::RepeatTheAction), LogCode::Event);
+}
+
+void TRaspGlaz::layOut()
+{
+    QWidget* c = centralWidget();
+    if (!c)
+        return;
+    const int w = c->width();
+    Lab_infoWobr->setGeometry(0, 0, w, StatisticsLineHeightPx);
+    const int panelHeight = std::max(0, m_core.ParameterGrid().GetParamInt(Param::ListPanelHeight));
+    Panel1->setGeometry(0, c->height() - panelHeight, w, panelHeight);
+    ListBox2->setGeometry(0, 0, std::min(AvailableListWidthPx, w), panelHeight);
+    ListBox1->setGeometry(AvailableListWidthPx, 0, std::max(0, w - AvailableListWidthPx), panelHeight);
+    Panel1->raise();
+}
+
+void TRaspGlaz::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layOut();
+}
+
+void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,
+                           bool onlyWhileVisible, bool focusBack)
+{
+    // A checkable item has already inverted its mark when this runs.
+    const bool mark = item->isChecked();
+    if (onlyWhileVisible && !isVisible()) {
+        item->setChecked(!mark);
+    } else {
+        if (showElement)
+            showElement(mark);
+        m_core.ParameterGrid().SetParamInt(parameter, mark ? 1 : 0);
+    }
+    if (focusBack && isVisible())
+        activateWindow();
+}
+
+void TRaspGlaz::showWindow(QWidget* window, bool show)
+{
+    if (!window)
+        return;
+    if (show) {
+        window->show();
+        window->raise();
+    } else {
+        window->hide();
+    }
+}
+
+void TRaspGlaz::m_aboutClick()
+{
+    if (QWidget* about = m_windows.fAbout)
+        showWindow(about, !about->isVisible());
+    activateWindow();
+}
+
+void TRaspGlaz::m_play0Click()
+{
+    m_core.StartStop();
+}
+
+void TRaspGlaz::miShowSettingsFormClick()
+{
+    toggleView(miShowSettingsForm, [this](bool on) { showWindow(m_windows.FormSettings, on); },
+               Param::ShowSettingsWindow, true, true);
+}
+
+void TRaspGlaz::m_MatrixObrClick()
+{
+    toggleView(m_MatrixObr, [this](bool on) { showWindow(m_windows.Obr_debug, on); }, Param::ShowMatrixWindow, true,
+               true);
+}
+
+void TRaspGlaz::m_logClick()
+{
+    toggleView(m_log, [this](bool on) { showWindow(m_windows.FormLog, on); }, Param::ShowEventLog, true, true);
+}
+
+void TRaspGlaz::m_poloskiClick()
+{
+    toggleView(m_poloski, [this](bool on) { showWindow(m_windows.Form_Pol, on); }, Param::ShowStripesDiagram, true,
+               true);
+}
+
+void TRaspGlaz::m_debugcolorClick()
+{
+    toggleView(m_debugcolor, [this](bool on) { showWindow(m_windows.Form_sot, on); }, Param::ShowChannelsDiagram,
+               true, true);
+}
+
+void TRaspGlaz::m_sco9Click()
+{
+    toggleView(m_sco9, [this](bool on) { showWindow(m_windows.Form_Sco9, on); }, Param::ShowStructuresDiagram, true,
+               true);
+}
+
+void TRaspGlaz::MenuItem5Click()
+{
+    toggleView(MenuItem5, [this](bool on) { pic2->setVisible(on); }, Param::ShowVideo, true, false);
+}
+
+void TRaspGlaz::MenuItem14Click()
+{
+    toggleView(MenuItem14, [this](bool on) { Lab_infoWobr->setVisible(on); }, Param::ShowStatistics, true, false);
+}
+
+void TRaspGlaz::MenuItem19Click()
+{
+    toggleView(MenuItem19, [this](bool on) { m_core.SetStructureOnVideo(on); }, Param::ShowStructure, false, false);
+}
+
+void TRaspGlaz::MenuItem3Click()
+{
+    toggleView(MenuItem3, [this](bool on) { Panel1->setVisible(on); }, Param::ShowStatistics, false, false);
+}
+
+void TRaspGlaz::hideForConfiguration()
+{
+    Panel1->hide();
+    pic2->hide();
+    Lab_infoWobr->hide();
+    for (QWidget* w : {m_windows.fAbout, m_windows.FormSettings, m_windows.FormLog, m_windows.Form_sot})
+        if (w)
+            w->hide();
+}
+
+void TRaspGlaz::applyViewParameters(const ViewParameters& p)
+{
+    auto set = [this](QAction* item, std::int32_t value, QWidget* window) {
+        item->setChecked(value == 1);
+        showWindow(window, value == 1);
+    };
+    MenuItem19->setChecked(p.StructureOnVideo == 1);
+    set(m_sco9, p.StructuresDiagram, m_windows.Form_Sco9);
+    set(m_debugcolor, p.ChannelsDiagram, m_windows.Form_sot);
+    set(m_MatrixObr, p.MatrixWindow, m_windows.Obr_debug);
+    MenuItem3->setChecked(p.Lists == 1);
+    MenuItem14->setChecked(p.Lists == 1);
+    Panel1->setVisible(p.Lists == 1);
+    Lab_infoWobr->show();
+    layOut();
+    set(m_poloski, p.StripesDiagram, m_windows.Form_Pol);
+    MenuItem5->setChecked(p.VideoImage == 1);
+    pic2->setVisible(p.VideoImage == 1);
+    set(miShowSettingsForm, p.SettingsWindow, m_windows.FormSettings);
+    set(m_log, p.EventLog, m_windows.FormLog);
+}
+
+void TRaspGlaz::setRecognitionRunning(bool running, const QString& caption)
+{
+    m_running = running;
+    m_play0->setText(caption);
+    for (QAction* a : {m_about, MenuItem2, MenuItem10})
+        a->setEnabled(!running);
+    // A disabled submenu does not stop its items' shortcuts (F3, F11): the
+    // items are disabled with it.
+    for (QMenu* m : {MenuItem17, MenuItem18, MenuItem33, MenuItem11}) {
+        m->menuAction()->setEnabled(!running);
+        for (QAction* a : m->actions())
+            a->setEnabled(!running);
+    }
+}
+
+void TRaspGlaz::refreshStartStopCaption()
+{
+    m_play0->setText(m_core.Languages().messageText(MessageNumber(m_running ? Msg::Stop : Msg::Start)));
+}
+
+void TRaspGlaz::showErrors(const std::vector<std::string>& errors)
+{
+    for (const std::string& e : errors)
+        m_dialogs.showError(this, QString::fromStdString(e));
+}
+
+void TRaspGlaz::pic2MouseDown(Qt::MouseButton button, int x, int y)
+{
+    if (const auto b = EngineButton(button))
+        showErrors(m_core.PressOnVideo(*b, x, y));
+}
+
+void TRaspGlaz::MenuItem25Click()
+{
+    WaitCursor wait;
+    showErrors(m_core.ApplyCurrentSettings());
+}
+
+void TRaspGlaz::Menu_LoadKonfigClick()
+{
+    const auto file = m_dialogs.openFile(this, {});
+    if (!file)
+        return;
+    WaitCursor wait;
+    showErrors(m_core.LoadProfile(*file, true));
+}
+
+void TRaspGlaz::MenuItem16Click()
+{
+    FileDialogRequest request;
+    request.title = m_core.Languages().messageText(MessageNumber(Msg::SaveFile));
+    request.confirmOverwrite = true;
+    if (const auto file = m_dialogs.saveFile(this, request)) {
+        WaitCursor wait;
+        if (!m_core.SaveProfile(*file))
+            m_dialogs.showError(this, QStringLiteral("The profile could not be written to %1.").arg(*file));
+    }
+    m_core.LogLine(m_core.Languages().GetMessageText(Msg::ChooseSamplesFolder) + m_core.State().ConfigurationFile,
+                   LogCode::Event);
+}
+
+void TRaspGlaz::Menu_defcfgClick()
+{
+    m_core.LogLine(m_core.Languages().GetMessageText(Msg::RestoringDefaults), LogCode::Event);
+    WaitCursor wait;
+    showErrors(m_core.ResetProfile());
+    refreshStartStopCaption();
+}
+
+void TRaspGlaz::Menu_akClick()
+{
+    emit calibrationRequested();
+}
+
+void TRaspGlaz::Menu_ustvClick()
+{
+    showErrors(m_core.SetChannelWeights());
+}
+
+void TRaspGlaz::MenuItem9Click()
+{
+    FileDialogRequest request;
+    request.title = m_core.Languages().messageText(MessageNumber(Msg::OpenStructureFile));
+    request.filter = QString::fromLatin1(StructureFileFilter);
+    if (const auto file = m_dialogs.openFile(this, request))
+        showErrors(m_core.LoadStructure(file->toStdString()));
+}
+
+void TRaspGlaz::MenuItem7Click()
+{
+    FileDialogRequest request;
+    request.filter = QString::fromLatin1(MatrixFileFilter);
+    if (const auto file = m_dialogs.openFile(this, request)) {
+        WaitCursor wait;
+        showErrors(m_core.LoadMatrix(file->toStdString()));
+    }
+}
+
+void TRaspGlaz::MenuItem8Click()
+{
+    FileDialogRequest request;
+    request.title = m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder));
+    const auto file = m_dialogs.saveFile(this, request);
+    if (!file || file->isEmpty())
+        return;
+    const QString target = QString::fromStdString(MatrixFileNameFor(file->toStdString()));
+    if (QFileInfo::exists(target)
+        && !m_dialogs.askYesNo(this, m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder)),
+                               QStringLiteral("%1 already exists. Replace it?").arg(target)))
+        return;
+    WaitCursor wait;
+    showErrors(m_core.SaveMatrix(file->toStdString()));
+}
+
+void TRaspGlaz::MenuItem6Click()
+{
+    showErrors(m_core.ClearMatrix());
+}
+
+void TRaspGlaz::m_ExportMatrixClick()
+{
+    const auto folder = m_dialogs.selectFolder(
+        this, m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder)), QString());
+    if (!folder || folder->isEmpty())
+        return;
+    WaitCursor wait;
+    showErrors(m_core.ExportSampleFolder(folder->toStdString()));
+}
+
+void TRaspGlaz::m_ImportMatrixClick()
+{
+    const auto folder = m_dialogs.selectFolder(
+        this, m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder)), QString());
+    if (!folder || folder->isEmpty())
+        return;
+    WaitCursor wait;
+    showErrors(m_core.ImportSampleFolder(folder->toStdString()));
+}
+
+void TRaspGlaz::miSetLanguageFileClick()
+{
+    FileDialogRequest request;
+    request.title = QString::fromUtf8(LanguageFileDialogTitle);
+    request.filter = QString::fromUtf8(LanguageFileFilter);
+    const auto file = m_dialogs.openFile(this, request);
+    if (!file)
+        return;
+    {
+        WaitCursor wait;
+        showErrors(m_core.LoadLanguageFile(*file));
+    }
+    refreshStartStopCaption();
+}
+
+void TRaspGlaz::miSetEnglishClick()
+{
+    {
+        WaitCursor wait;
+        showErrors(m_core.SetLanguage(QString::fromLatin1(EnglishName)));
+    }
+    refreshStartStopCaption();
+}
+
+void TRaspGlaz::miSetRussianClick()
+{
+    {
+        WaitCursor wait;
+        showErrors(m_core.SetLanguage(QString::fromLatin1(RussianName)));
+    }
+    refreshStartStopCaption();
+}
+
+void TRaspGlaz::miDumpCurrentLanguageClick()
+{
+    WaitCursor wait;
+    if (!m_core.DumpCurrentLanguage())
+        m_dialogs.showError(this, QStringLiteral("The language file %1 could not be written.")
+                                      .arg(m_core.Languages().dumpFileName()));
+}
+
+void TRaspGlaz::m_haltClick()
+{
+    close();
+}
+
+void TRaspGlaz::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat())
+        emit calibrationEndRequested();
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void TRaspGlaz::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    const QPoint frame = m_windows.FormP ? m_windows.FormP->pos() : QPoint(m_core.State().CaptureOrigin.X,
+                                                                           m_core.State().CaptureOrigin.Y);
+    if (!m_core.SaveProfileForExit(frame.x(), frame.y()))
+        m_dialogs.showError(this, QStringLiteral("The profile could not be written to %1.")
+                                      .arg(m_core.ProfileFiles().profileFileName()));
+    hide();
+    m_core.StopForExit();
+    // Their close runs their menu toggle, which does nothing now that this
+    // window is hidden: the profile keeps which windows were open.
+    for (QWidget* w : {m_windows.FormSettings, m_windows.fAbout})
+        if (w)
+            w->close();
+    if (m_windows.FormP)
+        m_windows.FormP->closeForExit();
+    for (QWidget* w : {m_windows.Obr_debug, m_windows.Form_Pol})
+        if (w)
+            w->close();
+    m_core.LogExit();
+    if (m_windows.FormLog)
+        m_windows.FormLog->close();
+    m_core.ProfileFiles().saveWindow(Profiles::RaspGlaz);
+    event->accept();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+} // namespace okulon

@@ -61,8 +61,11 @@ QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QSize fallbackSiz
 
 WindowGeometry WidgetGeometry::storedGeometry() const
 {
-    const QRect g = m_window->geometry();
-    return {g.left(), g.top(), g.width(), g.height()};
+    // The position of the frame and the size of the client area: the pair
+    // that move() and resize() take back without drifting by the frame.
+    const QPoint p = m_window->pos();
+    const QSize s = m_window->size();
+    return {p.x(), p.y(), s.width(), s.height()};
 }
 
 void WidgetGeometry::restoreGeometry(const WindowGeometry& geometry)

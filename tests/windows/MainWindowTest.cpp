@@ -1,0 +1,417 @@
+// The main window and the capture frame over a real application core, under
+// the offscreen platform, with the dialogs answered by the test.
+#include "FakeDialogs.h"
+
+#include "ApplicationCore.h"
+#include "CaptionTree.h"
+#include "FormP.h"
+#include "ImageScreenSource.h"
+#include "ManualClock.h"
+#include "ProgramWindows.h"
+#include "RaspGlaz.h"
+#include "VideoPicture.h"
+#include "ViewSignals.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace okulon {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CorePorts ports;
+        ports.Clock = &clock;
+        ports.Screen = &screen;
+        ports.Views = &views;
+        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
+        windows = std::make_unique<ProgramWindows>(*core, views, dialogs);
+        // No profile yet: the built-in values, and the file written at exit.
+        ASSERT_TRUE(core->LoadStartUpProfile(core->ProfileFiles().defaultProfileFile()).empty());
+        main().refreshStartStopCaption();
+    }
+
+    void TearDown() override
+    {
+        windows.reset();
+        core.reset();
+    }
+
+    TRaspGlaz& main() { return windows->Main(); }
+    // Runs the event loop, the virtual clock moving on, until done() holds.
+    bool waitUntil(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor([&] {
+            clock.Advance(10);
+            return done();
+        });
+    }
+    static void activate(QWidget& w)
+    {
+        w.show();
+        // The offscreen platform has no window manager to activate it.
+        QApplication::setActiveWindow(&w);
+    }
+    TFormP& frame() { return windows->CaptureFrame(); }
+    int param(Param p) { return core->ParameterGrid().GetParamInt(p); }
+    QString logText() const
+    {
+        QFile f(core->ProgramLog()->logFileName());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    ImageScreenSource screen{Bitmap(1000, 800, Rgb(90, 90, 90))};
+    ViewSignals views;
+    test::FakeDialogs dialogs;
+    std::unique_ptr<ApplicationCore> core;
+    std::unique_ptr<ProgramWindows> windows;
+};
+
+TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
+{
+    struct Entry {
+        const char* name;
+        QKeySequence key;
+        bool visible;
+        bool checkable;
+    };
+    const Entry top[] = {
+        {"m_about", Qt::Key_F1, true, false},     {"MenuItem2", {}, true, false},
+        {"m_play0", Qt::Key_F2, true, false},     {"MenuItem18", {}, true, false},
+        {"MenuItem17", {}, true, false},          {"MenuItem33", {}, true, false},
+        {"MenuItem11", {}, true, false},          {"m_MatrixObr", Qt::Key_F5, true, true},
+        {"m_log", Qt::Key_F6, false, true},       {"m_poloski", Qt::Key_F7, true, true},
+        {"m_debugcolor", Qt::Key_F8, true, true}, {"m_sco9", Qt::Key_F9, false, true},
+        {"MenuItem10", {}, true, false},          {"m_halt", Qt::Key_F10, true, false},
+    };
+    const QList<QAction*> actions = main().MainMenu1->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(top)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(top[i].name);
+        EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(top[i].name));
+        EXPECT_EQ(actions[i]->shortcut(), top[i].key);
+        EXPECT_EQ(actions[i]->isVisible(), top[i].visible);
+        EXPECT_EQ(actions[i]->isCheckable(), top[i].checkable);
+    }
+    EXPECT_EQ(main().menuBar()->actions().size(), 1);
+
+    const std::pair<QMenu*, QStringList> submenus[] = {
+        {main().MenuItem18, {"miShowSettingsForm", "MenuItem25", "Menu_LoadKonfig", "MenuItem16", "Menu_defcfg"}},
+        {main().MenuItem17,
+         {"Menu_ak", "Menu_ustv", "MenuItem9", "MenuItem7", "MenuItem8", "MenuItem6", "m_ExportMatrix",
+          "m_ImportMatrix"}},
+        {main().MenuItem33, {"MenuItem5", "MenuItem14", "MenuItem19", "MenuItem3"}},
+        {main().MenuItem11, {"miSetLanguageFile", "miSetEnglish", "miSetRussian", "miDumpCurrentLanguage"}},
+    };
+    for (const auto& [menu, names] : submenus) {
+        QStringList got;
+        for (QAction* a : menu->actions())
+            got << a->objectName();
+        EXPECT_EQ(got, names);
+    }
+    EXPECT_EQ(main().miShowSettingsForm->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(main().Menu_ak->shortcut(), QKeySequence(Qt::Key_F11));
+    for (QAction* hidden : {main().m_ExportMatrix, main().m_ImportMatrix, main().MenuItem3, main().miSetRussian,
+                            main().miDumpCurrentLanguage})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, CaptionSectionLinesLandOnTheirItems)
+{
+    EXPECT_EQ(CaptionCount(*main().captions()), TRaspGlaz::CaptionSectionLines);
+    // Built-in English was applied by the defaults.
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Okulon by https://okulon.org"));
+    EXPECT_EQ(main().MainMenu1->title(), QStringLiteral("Main"));
+    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Start"));
+    EXPECT_EQ(main().m_halt->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(main().m_sco9->text(), QStringLiteral("Structures Diagram"));
+    EXPECT_EQ(main().miDumpCurrentLanguage->text(), QStringLiteral("Save Current Language as File "));
+    EXPECT_EQ(main().PopupPicMenu->actions().last()->text(), QStringLiteral("No Sample"));
+
+    ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
+    main().refreshStartStopCaption();
+    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Старт"));
+}
+
+TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALanguageSwitch)
+{
+    activate(main());
+    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    main().m_play0->trigger();
+    ASSERT_TRUE(core->Recognising());
+    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Stop"));
+    for (QAction* a : {main().m_about, main().MenuItem2, main().MenuItem10, main().MenuItem17->menuAction(),
+                       main().MenuItem18->menuAction(), main().MenuItem33->menuAction(),
+                       main().MenuItem11->menuAction()})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a : {main().m_MatrixObr, main().m_poloski, main().m_halt, main().m_play0})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+    // F3 sits in a disabled submenu: inert.
+    const int settingsBefore = param(Param::ShowSettingsWindow);
+    const bool markBefore = main().miShowSettingsForm->isChecked();
+    QTest::keyClick(&main(), Qt::Key_F3);
+    EXPECT_EQ(main().miShowSettingsForm->isChecked(), markBefore);
+    EXPECT_EQ(param(Param::ShowSettingsWindow), settingsBefore);
+    // F5 is not.
+    const bool matrixMark = main().m_MatrixObr->isChecked();
+    QTest::keyClick(&main(), Qt::Key_F5);
+    EXPECT_NE(main().m_MatrixObr->isChecked(), matrixMark);
+
+    // The language walk rewrites the Start item: it must still say Stop.
+    ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
+    main().refreshStartStopCaption();
+    EXPECT_EQ(main().m_play0->text(), QString::fromStdString(core->Languages().GetMessageText(Msg::Stop)));
+
+    main().m_play0->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
+    EXPECT_TRUE(main().MenuItem18->menuAction()->isEnabled());
+    EXPECT_TRUE(main().miShowSettingsForm->isEnabled());
+}
+
+TEST_F(MainWindowTest, ViewTogglesSetTheirParameterOnlyWhileTheWindowIsVisibleWhereSaid)
+{
+    struct Case {
+        QAction* TRaspGlaz::*item;
+        Param parameter;
+        bool onlyWhileVisible;
+    };
+    const Case cases[] = {
+        {&TRaspGlaz::MenuItem5, Param::ShowVideo, true},
+        {&TRaspGlaz::MenuItem14, Param::ShowStatistics, true},
+        {&TRaspGlaz::MenuItem19, Param::ShowStructure, false},
+        {&TRaspGlaz::MenuItem3, Param::ShowStatistics, false},
+        {&TRaspGlaz::miShowSettingsForm, Param::ShowSettingsWindow, true},
+        {&TRaspGlaz::m_MatrixObr, Param::ShowMatrixWindow, true},
+        {&TRaspGlaz::m_poloski, Param::ShowStripesDiagram, true},
+        {&TRaspGlaz::m_sco9, Param::ShowStructuresDiagram, true},
+        {&TRaspGlaz::m_debugcolor, Param::ShowChannelsDiagram, true},
+        {&TRaspGlaz::m_log, Param::ShowEventLog, true},
+    };
+    for (const bool visible : {true, false}) {
+        main().setVisible(visible);
+        for (const Case& c : cases) {
+            QAction* item = main().*(c.item);
+            SCOPED_TRACE(item->objectName().toStdString() + (visible ? " shown" : " hidden"));
+            const bool before = item->isChecked();
+            const int paramBefore = param(c.parameter);
+            item->trigger();
+            if (!visible && c.onlyWhileVisible) {
+                EXPECT_EQ(item->isChecked(), before);
+                EXPECT_EQ(param(c.parameter), paramBefore);
+            } else {
+                EXPECT_EQ(item->isChecked(), !before);
+                EXPECT_EQ(param(c.parameter), before ? 0 : 1);
+            }
+            item->trigger(); // back
+        }
+    }
+    main().show();
+    main().MenuItem19->setChecked(false);
+    main().MenuItem19->trigger();
+    EXPECT_TRUE(core->State().ShowStructureOnVideo);
+}
+
+TEST_F(MainWindowTest, HiddenItemsKeepTheirShortcuts)
+{
+    activate(main());
+    for (QAction* item : {main().m_log, main().m_sco9}) {
+        const bool before = item->isChecked();
+        QTest::keyClick(&main(), item->shortcut()[0].key());
+        EXPECT_NE(item->isChecked(), before) << item->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ConfigurationSetsMarksAndViewsFromTheParameters)
+{
+    main().show();
+    struct Case {
+        Param parameter;
+        QAction* TRaspGlaz::*item;
+    };
+    const Case cases[] = {
+        {Param::ShowStructure, &TRaspGlaz::MenuItem19}, {Param::ShowStructuresDiagram, &TRaspGlaz::m_sco9},
+        {Param::ShowChannelsDiagram, &TRaspGlaz::m_debugcolor}, {Param::ShowMatrixWindow, &TRaspGlaz::m_MatrixObr},
+        {Param::ShowStatistics, &TRaspGlaz::MenuItem3}, {Param::ShowStatistics, &TRaspGlaz::MenuItem14},
+        {Param::ShowStripesDiagram, &TRaspGlaz::m_poloski}, {Param::ShowVideo, &TRaspGlaz::MenuItem5},
+        {Param::ShowSettingsWindow, &TRaspGlaz::miShowSettingsForm}, {Param::ShowEventLog, &TRaspGlaz::m_log},
+    };
+    for (const int value : {1, 0}) {
+        for (const Case& c : cases)
+            core->ParameterGrid().SetParamInt(c.parameter, value);
+        ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+        for (const Case& c : cases) {
+            // The configuration resets the structures diagram's and the event
+            // log's parameters before it reads them.
+            const bool expected = value == 1 && c.parameter != Param::ShowStructuresDiagram
+                && c.parameter != Param::ShowEventLog;
+            EXPECT_EQ((main().*(c.item))->isChecked(), expected) << (main().*(c.item))->objectName().toStdString();
+        }
+        EXPECT_EQ(main().pic2->isVisible(), value == 1);
+        EXPECT_EQ(main().Panel1->isVisible(), value == 1);
+        EXPECT_TRUE(main().Lab_infoWobr->isVisible()); // always shown
+    }
+}
+
+TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
+{
+    frame().placeFrame(100, 100, 120, 80);
+    frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    // Right button: no drag, but its release drops.
+    QTest::mousePress(frame().Shape1, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(frame().DragActive);
+    QTest::mousePress(frame().Shape1, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(frame().DragActive);
+    QTest::mouseMove(frame().Shape1, QPoint(40, 30));
+    const QPoint moved = frame().pos();
+    EXPECT_EQ(moved, QPoint(130, 120));
+    QTest::mouseRelease(frame().Shape1, Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_FALSE(frame().DragActive);
+    EXPECT_EQ(param(Param::TargetLeft), moved.x());
+    EXPECT_EQ(param(Param::TargetTop), moved.y());
+    EXPECT_EQ(core->State().CaptureOrigin.X, moved.x());
+    EXPECT_TRUE(frame().isVisible());
+
+    // The drop copies the screen under the frame into the video picture.
+    screen.Screen().SetPixel(moved.x() + 5, moved.y() + 6, Rgb(1, 2, 3));
+    QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
+    EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(1, 2, 3));
+
+    // Width + at the cap stores 210 and the frame stays 200 wide.
+    core->ParameterGrid().SetParamInt(Param::TargetWidth, 200);
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+    EXPECT_EQ(frame().width(), 200);
+    frame().MenuItem1->trigger();
+    EXPECT_EQ(param(Param::TargetWidth), 210);
+    EXPECT_EQ(frame().width(), 200);
+    // Height - never goes below the limit.
+    for (int i = 0; i < 40; ++i)
+        frame().MenuItem4->trigger();
+    EXPECT_EQ(param(Param::TargetHeight), TFormP::MinSidePx);
+    EXPECT_EQ(frame().height(), TFormP::MinSidePx);
+}
+
+TEST_F(MainWindowTest, ClosingTheCaptureFrameClosesTheProgramTheProperWay)
+{
+    main().show();
+    frame().show();
+    frame().close();
+    EXPECT_TRUE(main().closing());
+    EXPECT_TRUE(QFile::exists(core->ProfileFiles().profileFileName()));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Exit")));
+}
+
+TEST_F(MainWindowTest, CloseSequenceSavesProfileLogsExitAndKeepsWindowMarks)
+{
+    main().show();
+    frame().move(123, 45);
+    core->ParameterGrid().SetParamInt(Param::ShowMatrixWindow, 1);
+    main().close();
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_EQ(param(Param::TargetLeft), 123);
+    EXPECT_EQ(param(Param::TargetTop), 45);
+    EXPECT_EQ(param(Param::ShowMatrixWindow), 1);
+    const QString profile = core->ProfileFiles().profileFileName();
+    QFile f(profile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("ParameterItem27=123")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[TApplication.RaspGlaz]")));
+    const QStringList lines = logText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].trimmed().endsWith(QStringLiteral("Exit"))) << logText().toStdString();
+}
+
+TEST_F(MainWindowTest, SetCurrentWhileRunningKeepsTheFrameHidden)
+{
+    main().show();
+    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    ASSERT_TRUE(core->StartStop());
+    EXPECT_FALSE(frame().isVisible());
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_FALSE(core->StartStop());
+    EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
+    EXPECT_TRUE(frame().isVisible());
+}
+
+TEST_F(MainWindowTest, AnIdleClickSamplesWhatTheScreenShowsNow)
+{
+    main().show();
+    // The screen changes after the last grab; the sample must come from the
+    // change, not from the channel planes of the last frame.
+    screen.Screen().Fill(Rgb(10, 200, 30));
+    QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(50, 40));
+    const auto& cell = core->State().Plane(20, 20).Slot;
+    EXPECT_EQ(cell[1], 10);
+    EXPECT_EQ(cell[2], 200);
+    EXPECT_EQ(cell[3], 30);
+    EXPECT_TRUE(frame().isVisible());
+}
+
+TEST_F(MainWindowTest, MatrixSaveAppendsBmpOnceAndAsksBeforeReplacing)
+{
+    const QString base = dir.filePath(QStringLiteral("m"));
+    dialogs.files.push_back(base + QStringLiteral(".bmp"));
+    main().MenuItem8->trigger();
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".bmp")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".bmp.bmp")));
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    // Again: the file exists, the user says no, nothing is written.
+    const qint64 size = QFileInfo(base + QStringLiteral(".bmp")).size();
+    QFile::resize(base + QStringLiteral(".bmp"), 10);
+    dialogs.files.push_back(base);
+    main().MenuItem8->trigger();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(QFileInfo(base + QStringLiteral(".bmp")).size(), 10);
+    dialogs.files.push_back(base);
+    dialogs.answers.push_back(true);
+    main().MenuItem8->trigger();
+    EXPECT_EQ(QFileInfo(base + QStringLiteral(".bmp")).size(), size);
+}
+
+TEST_F(MainWindowTest, CancelledDialogsChangeNothingAndFailuresShowAnError)
+{
+    const QString profileBefore = core->ProfileFiles().profileFileName();
+    for (QAction* a : {main().MenuItem9, main().MenuItem7, main().MenuItem8, main().Menu_LoadKonfig,
+                       main().miSetLanguageFile, main().m_ExportMatrix, main().m_ImportMatrix})
+        a->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(core->ProfileFiles().profileFileName(), profileBefore);
+
+    // A language file that is a folder: an error box, the language stays.
+    const QString title = main().m_play0->text();
+    dialogs.files.push_back(dir.path());
+    main().miSetLanguageFile->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(main().m_play0->text(), title);
+
+    // The structure dialog carries its filter and title.
+    const FileDialogRequest& structure = dialogs.fileRequests.front();
+    EXPECT_EQ(structure.filter, QStringLiteral("dat|*.dat"));
+    EXPECT_EQ(structure.title, QString::fromStdString(core->Languages().GetMessageText(Msg::OpenStructureFile)));
+}
+
+} // namespace
+} // namespace okulon

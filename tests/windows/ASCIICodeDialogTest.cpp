@@ -29,8 +29,6 @@ std::array<QComboBox*, 4> Lists(const TfASCIICodeDialog& dialog)
 // The dialog shown without a modal loop, so that a test drives it directly.
 class ASCIICodeDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
-
     ASCIICodeDialogTest() { dialog.show(); }
 
     // Every list at index code; gtest failures name the list.
@@ -337,8 +335,6 @@ TEST_F(ASCIICodeDialogTest, EscapeCancelsWhileWaiting)
 // loop once it is open, and a watchdog closes any dialog left open.
 class ChooseKeyCodeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
-
     int choose(int code, const std::function<void(TfASCIICodeDialog&)>& whileOpen)
     {
         opened = nullptr;

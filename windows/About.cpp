@@ -1,0 +1,90 @@
+#include "About.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace okulon {
+
+namespace {
+
+// The product name stands out from the lines under it by this factor.
+constexpr double ProductFontScale = 1.5;
+
+} // namespace
+
+QString AboutVersionText()
+{
+    return QStringLiteral("Version ") + QStringLiteral(OKULON_VERSION_TEXT);
+}
+
+TfAbout::TfAbout(Profiles& profiles, QWidget* parent)
+    : QDialog(parent)
+    , m_profiles(profiles)
+{
+    setObjectName(QStringLiteral("fAbout"));
+    setWindowTitle(QStringLiteral("About"));
+    // The main window shows and hides this window; closing it must never end
+    // the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    // Created in the order the language texts name them.
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    lProduct = new QLabel(QStringLiteral("Okulon"), this);
+    lProduct->setObjectName(QStringLiteral("lProduct"));
+    QFont productFont = lProduct->font();
+    productFont.setBold(true);
+    productFont.setPointSizeF(productFont.pointSizeF() * ProductFontScale);
+    lProduct->setFont(productFont);
+    lReleased = new QLabel(QStringLiteral("Released"), this);
+    lReleased->setObjectName(QStringLiteral("lReleased"));
+    lReleaseDate = new QLabel(QStringLiteral("March, 2016"), this);
+    lReleaseDate->setObjectName(QStringLiteral("lReleaseDate"));
+    lVersion = new QLabel(AboutVersionText(), this);
+    lVersion->setObjectName(QStringLiteral("lVersion"));
+
+    auto* released = new QHBoxLayout;
+    released->addWidget(lReleased);
+    released->addWidget(lReleaseDate);
+    released->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lProduct, 0, Qt::AlignHCenter);
+    layout->addWidget(lVersion, 0, Qt::AlignHCenter);
+    layout->addLayout(released);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(OKButton, &QPushButton::clicked, this, &TfAbout::OKButtonClick);
+
+    m_captions = CaptionNode::ForWindow(this);
+    m_captions->addButton(OKButton);
+    m_captions->addLabel(lProduct);
+    m_captions->addLabel(lReleased);
+    m_captions->addLabel(lReleaseDate);
+
+    m_profiles.storage(Profiles::FAbout).setWindow(&m_geometry);
+    m_profiles.restoreWindow(Profiles::FAbout);
+}
+
+TfAbout::~TfAbout()
+{
+    PropertyStorage& storage = m_profiles.storage(Profiles::FAbout);
+    if (storage.window() != &m_geometry)
+        return;
+    m_profiles.saveWindow(Profiles::FAbout);
+    storage.setWindow(nullptr);
+}
+
+void TfAbout::OKButtonClick()
+{
+    hide();
+}
+
+} // namespace okulon

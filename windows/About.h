@@ -1,0 +1,54 @@
+// The about window: the product's name, version and release date.
+#pragma once
+
+#include "CaptionTree.h"
+#include "Profiles.h"
+#include "StoredGeometry.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace okulon {
+
+// The version line the about window shows under the product name.
+QString AboutVersionText();
+
+class TfAbout : public QDialog {
+    Q_OBJECT
+
+public:
+    // The language texts give this window one line for its title and one for
+    // each of the button, the product name, the release caption and the date.
+    static constexpr int CaptionLines = 5;
+
+    // Registers the window's geometry with the profiles' storage for this
+    // window and restores it from the default profile. profiles must outlive
+    // the window: its destruction saves the geometry.
+    explicit TfAbout(Profiles& profiles, QWidget* parent = nullptr);
+    ~TfAbout() override;
+
+    // The captioned components, in the order the language texts walk them.
+    // The version line is not among them: it never changes with the language.
+    ICaptioned* captions() const { return m_captions.get(); }
+
+    // The controls.
+    QPushButton* OKButton = nullptr;
+    QLabel* lProduct = nullptr;
+    QLabel* lReleased = nullptr;
+    QLabel* lReleaseDate = nullptr;
+    QLabel* lVersion = nullptr;
+
+public slots:
+    void OKButtonClick();
+
+private:
+    Profiles& m_profiles;
+    WidgetGeometry m_geometry{this};
+    std::unique_ptr<CaptionNode> m_captions;
+};
+
+} // namespace okulon

@@ -1,0 +1,180 @@
+#include "FormLog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QFont>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+
+namespace okulon {
+
+namespace {
+
+const char* const SaveDialogTitle = "Save Log to File";
+const char* const SaveDialogFilter = "TXT Files (*.txt)|*.txt|All Files (*.*)|*.*";
+const char* const SaveDialogSuffix = "TXT";
+const char* const WindowFontFamily = "Tahoma";
+
+} // namespace
+
+TFormLog::TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , m_log(log)
+    , m_profiles(profiles)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("FormLog"));
+    // Closing the log only hides it; it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(QFont(QString::fromLatin1(WindowFontFamily), FontPointSize));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+
+    createControls();
+    createCaptions();
+
+    for (const QString& line : m_log.lines())
+        mLog->appendPlainText(line);
+    setWindowTitle(m_log.title());
+    // The lines arrive one at a time, also while the window is hidden, so the
+    // view only ever appends; it never redraws the whole log.
+    connect(&m_log, &EventLog::lineAdded, mLog, &QPlainTextEdit::appendPlainText);
+    connect(&m_log, &EventLog::cleared, mLog, &QPlainTextEdit::clear);
+    connect(&m_log, &EventLog::titleChanged, this, &QWidget::setWindowTitle);
+
+    PropertyStorage& storage = m_profiles.storage(Profiles::FormLog);
+    storage.setWindow(&m_geometry);
+    m_profiles.restoreWindow(Profiles::FormLog);
+}
+
+TFormLog::~TFormLog()
+{
+    PropertyStorage& storage = m_profiles.storage(Profiles::FormLog);
+    if (storage.window() != &m_geometry)
+        return;
+    // The storage keeps the geometry the window had when it went away.
+    m_profiles.saveWindow(Profiles::FormLog);
+    storage.setWindow(nullptr);
+}
+
+void TFormLog::createControls()
+{
+    mLog = new QPlainTextEdit(this);
+    mLog->setObjectName(QStringLiteral("mLog"));
+    mLog->setReadOnly(true);
+    mLog->setUndoRedoEnabled(false);
+    mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(mLog);
+
+    mLogM = menuBar()->addMenu(QStringLiteral("Log"));
+    mLogM->setObjectName(QStringLiteral("mLogM"));
+    mClearLog = mLogM->addAction(QStringLiteral("Clear Log"), this, &TFormLog::mClearLogClick);
+    mClearLog->setObjectName(QStringLiteral("mClearLog"));
+    mSaveLog = mLogM->addAction(QStringLiteral("Save Log As..."), this, &TFormLog::mSaveLogClick);
+    mSaveLog->setObjectName(QStringLiteral("mSaveLog"));
+    mClose = mLogM->addAction(QStringLiteral("Close Log Form"), this, &TFormLog::mCloseClick);
+    mClose->setObjectName(QStringLiteral("mClose"));
+
+    mSettings = menuBar()->addMenu(QStringLiteral("Settings"));
+    mSettings->setObjectName(QStringLiteral("mSettings"));
+    mShowStatInfo = mSettings->addAction(QStringLiteral("Show Statistics in Caption"));
+    mShowStatInfo->setObjectName(QStringLiteral("mShowStatInfo"));
+    mShowStatInfo->setCheckable(true);
+    mShowStatInfo->setChecked(m_log.showStatistics());
+    connect(mShowStatInfo, &QAction::triggered, this, &TFormLog::mShowStatInfoClick);
+}
+
+void TFormLog::createCaptions()
+{
+    m_captions = CaptionNode::ForWindow(this);
+    CaptionNode& logMenu = m_captions->addMenu(mLogM);
+    logMenu.addAction(mClearLog);
+    logMenu.addAction(mSaveLog);
+    logMenu.addAction(mClose);
+    m_captions->addMenu(mSettings).addAction(mShowStatInfo);
+    while (CaptionCount(*m_captions) < CaptionLines)
+        m_captions->addText(QString());
+}
+
+void TFormLog::mClearLogClick()
+{
+    m_log.clear();
+}
+
+void TFormLog::mSaveLogClick()
+{
+    FileDialogRequest request;
+    request.title = QString::fromLatin1(SaveDialogTitle);
+    request.filter = QString::fromLatin1(SaveDialogFilter);
+    request.defaultSuffix = QString::fromLatin1(SaveDialogSuffix);
+    request.confirmOverwrite = true;
+    const std::optional<QString> file = m_dialogs.saveFile(this, request);
+    if (!file)
+        return;
+    if (!m_log.saveLines(*file))
+        m_dialogs.showError(this, QStringLiteral("The log could not be written to %1.").arg(QDir::toNativeSeparators(*file)));
+}
+
+void TFormLog::mCloseClick()
+{
+    close();
+}
+
+void TFormLog::mShowStatInfoClick()
+{
+    m_log.toggleStatistics();
+    // The action has already flipped its own mark; the log's flag decides.
+    mShowStatInfo->setChecked(m_log.showStatistics());
+}
+
+bool TFormLog::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate)
+        FormDeactivate();
+    return QMainWindow::event(e);
+}
+
+void TFormLog::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // A window restored from the task bar sends a spontaneous show event too;
+    // only becoming visible counts.
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFormLog::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    // Hidden, never destroyed: accepting the close only hides the window.
+    e->accept();
+}
+
+void TFormLog::FormShow()
+{
+    m_log.updateTitle();
+    emit shown();
+}
+
+void TFormLog::FormClose()
+{
+    emit closeRequested();
+}
+
+void TFormLog::FormDeactivate()
+{
+    // A failed save leaves the previous profile as it was; settings fail silently.
+    m_profiles.saveWindow(Profiles::FormLog);
+}
+
+} // namespace okulon

@@ -73,6 +73,19 @@ protected:
     std::unique_ptr<TFormSettings> form;
 };
 
+TEST_F(FormSettingsTest, DesignLookWithoutAProfile)
+{
+    EXPECT_EQ(form->pos(), QPoint(TFormSettings::DefaultLeftPx, TFormSettings::DefaultTopPx));
+    EXPECT_EQ(form->size(), QSize(TFormSettings::DefaultWidthPx, TFormSettings::DefaultHeightPx));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(form->font().pointSize(), TFormSettings::FontPointSize);
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(form->sg->model(), form->gridModel());
+    EXPECT_EQ(form->sg->columnWidth(ParameterTableModel::IndexColumn), ParameterTableModel::IndexColumnWidthPx);
+    EXPECT_EQ(form->sg->columnWidth(Value), store().valueColumnWidth());
+}
+
 TEST_F(FormSettingsTest, BuiltInEditorKinds)
 {
     for (int row = 0; row < store().rows(); ++row) {
@@ -104,28 +117,28 @@ TEST_F(FormSettingsTest, EditorsByKind)
     };
     const Case cases[] = {
         {"number confirmed", "K", " 2.50", [](FakeDialogs& d) { d.numbers.push_back(3.25); }, "3.25", 1, 0,
-         [](const FakeDialogs& d) { EXPECT_EQ(d.numberRequests.front(), 2.5); }},
+         [](const FakeDialogs& d) { ASSERT_FALSE(d.numberRequests.empty()); EXPECT_EQ(d.numberRequests.front(), 2.5); }},
         {"number whole", "K", "7", [](FakeDialogs& d) { d.numbers.push_back(12.0); }, "12", 1, 0, {}},
         {"number cancelled", "K", "7", {}, "7", 1, 0, {}},
         {"not a number", "K", "abc", [](FakeDialogs& d) { d.numbers.push_back(1.0); }, "abc", 0, 1, {}},
         {"colour confirmed", "C", " ff8000 ", [](FakeDialogs& d) { d.colours.push_back(QColor(0, 128, 255)); },
-         "0080FF", 1, 0, [](const FakeDialogs& d) { EXPECT_EQ(d.colourRequests.front(), QColor(255, 128, 0)); }},
+         "0080FF", 1, 0, [](const FakeDialogs& d) { ASSERT_FALSE(d.colourRequests.empty()); EXPECT_EQ(d.colourRequests.front(), QColor(255, 128, 0)); }},
         {"colour cancelled", "C", "FF8000", {}, "FF8000", 1, 0, {}},
         {"colour text invalid", "C", "FF80", [](FakeDialogs& d) { d.colours.push_back(Qt::red); }, "FF80", 0, 0, {}},
         {"font name", "F", "Arial", [](FakeDialogs& d) { d.fonts.push_back(FontChoice{"Courier", 20, Qt::red}); },
-         "Courier", 1, 0, [](const FakeDialogs& d) { EXPECT_EQ(d.fontRequests.front().family, "Arial"); }},
+         "Courier", 1, 0, [](const FakeDialogs& d) { ASSERT_FALSE(d.fontRequests.empty()); EXPECT_EQ(d.fontRequests.front().family, "Arial"); }},
         {"font cancelled", "F", "Arial", {}, "Arial", 1, 0, {}},
         {"open file", "O", "a.dat", [](FakeDialogs& d) { d.files.push_back(QStringLiteral("/x/b.dat")); },
-         "/x/b.dat", 1, 0, [](const FakeDialogs& d) { EXPECT_EQ(d.fileRequests.front().initialPath, "a.dat"); }},
+         "/x/b.dat", 1, 0, [](const FakeDialogs& d) { ASSERT_FALSE(d.fileRequests.empty()); EXPECT_EQ(d.fileRequests.front().initialPath, "a.dat"); }},
         {"open cancelled", "O", "a.dat", {}, "a.dat", 1, 0, {}},
         {"save file", "S", "a.dat", [](FakeDialogs& d) { d.files.push_back(QStringLiteral("/x/c.dat")); },
-         "/x/c.dat", 1, 0, [](const FakeDialogs& d) { EXPECT_EQ(d.fileRequests.front().initialPath, "a.dat"); }},
+         "/x/c.dat", 1, 0, [](const FakeDialogs& d) { ASSERT_FALSE(d.fileRequests.empty()); EXPECT_EQ(d.fileRequests.front().initialPath, "a.dat"); }},
         {"save cancelled", "S", "a.dat", {}, "a.dat", 1, 0, {}},
         {"folder", "D", "/old", [](FakeDialogs& d) { d.folders.push_back(QStringLiteral("/new")); }, "/new", 1, 0,
          {}},
         {"folder cancelled", "D", "/old", {}, "/old", 1, 0, {}},
         {"key code", "A", "32 2", [](FakeDialogs& d) { d.keyCodes.push_back(65); }, "65 2", 1, 0,
-         [](const FakeDialogs& d) { EXPECT_EQ(d.keyCodeRequests.front(), 32); }},
+         [](const FakeDialogs& d) { ASSERT_FALSE(d.keyCodeRequests.empty()); EXPECT_EQ(d.keyCodeRequests.front(), 32); }},
         {"key code alone", "A", "13", [](FakeDialogs& d) { d.keyCodes.push_back(9); }, "9", 1, 0, {}},
         {"key code cancelled", "A", "32 2", {}, "32 2", 1, 0, {}},
         {"key code not a number", "A", "x 2", [](FakeDialogs& d) { d.keyCodes.push_back(65); }, "x 2", 0, 1, {}},
@@ -145,7 +158,7 @@ TEST_F(FormSettingsTest, EditorsByKind)
 
         doubleClick(row);
 
-        EXPECT_EQ(cell(row), c.after);
+        EXPECT_EQ(cell(row).toStdString(), c.after.toStdString());
         EXPECT_EQ(dialogsAsked(), c.asked);
         EXPECT_EQ(dialogs.errors.size(), c.errors);
         if (c.check && dialogsAsked() > 0)
@@ -201,7 +214,7 @@ TEST_F(FormSettingsTest, FontEditorOverThreeRows)
         EXPECT_EQ(dialogs.fontRequests[0].pointSize, c.expectedInitial.pointSize);
         EXPECT_EQ(dialogs.fontRequests[0].colour, c.expectedInitial.colour);
         for (int i = 0; i < c.after.size(); ++i)
-            EXPECT_EQ(cell(first + i), c.after[i]) << i;
+            EXPECT_EQ(cell(first + i).toStdString(), c.after[i].toStdString()) << i;
     }
 }
 

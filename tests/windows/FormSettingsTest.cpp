@@ -470,6 +470,7 @@ TEST_F(FormSettingsTest, ResetProfileWritesAndLoadsTheDefaultProfile)
     EXPECT_TRUE(QFileInfo::exists(core->ProfileFiles().defaultProfileFile()));
     EXPECT_EQ(store().paramText(Param::TargetLeft), QStringLiteral("150"));
     EXPECT_EQ(store().valueColumnWidth(), 100);
+    EXPECT_EQ(form->sg->columnWidth(Value), 100);
     EXPECT_EQ(form->geometry().size(), QSize(TFormSettings::DefaultWidthPx, TFormSettings::DefaultHeightPx));
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }

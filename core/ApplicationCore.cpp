@@ -357,6 +357,14 @@ CommandErrors ApplicationCore::ResetProfile()
     });
 }
 
+CommandErrors ApplicationCore::ResetSettingsOnly()
+{
+    return RunCommand([&]() -> CommandErrors {
+        profiles_.ResetSettingsToDefaults();
+        return {};
+    });
+}
+
 CommandErrors ApplicationCore::SetLanguage(const QString& name)
 {
     return RunCommand([&]() -> CommandErrors {

@@ -148,6 +148,8 @@ public:
     CommandErrors LoadProfile(const QString& file, bool apply);
     bool SaveProfile(const QString& file);
     CommandErrors ResetProfile();
+    // The built-in values into the grid; no file, no configuration applied.
+    CommandErrors ResetSettingsOnly();
     CommandErrors SetLanguage(const QString& name);
     // A language file chosen by the user; a file that is missing, unreadable or
     // of the wrong length changes nothing and says why.

@@ -1,0 +1,552 @@
+#include "FormSettings.h"
+
+#include "BuiltinTexts.h"
+#include "CaptionTree.h"
+#include "ColourText.h"
+#include "Dialogs.h"
+#include "MessageIds.h"
+#include "ParameterTableModel.h"
+#include "ValueText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace okulon {
+
+namespace {
+
+constexpr const char* FontFamily = "Tahoma";
+
+QColor ToQColor(Color c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+Color FromQColor(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return static_cast<Color>(rgb.red()) | (static_cast<Color>(rgb.green()) << 8)
+        | (static_cast<Color>(rgb.blue()) << 16);
+}
+
+// The hourglass for as long as a profile is read or written.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The title row (row 0: "VALUES", "COMMENT") stays in view above the
+// scrolling rows, as the header whose borders the user drags to size the
+// columns.
+class TitleRowHeader : public QHeaderView {
+public:
+    explicit TitleRowHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        if (model() && model()->rowCount() > 0)
+            opt.text = model()->index(0, logicalIndex).data().toString();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(const TFormSettings& form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) { }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != ParameterTableModel::IndexColumn)
+            QStyledItemDelegate::paint(painter, option, index);
+        m_form.sgDrawCell(*painter, option.rect, index);
+    }
+
+private:
+    const TFormSettings& m_form;
+};
+
+QString JoinErrors(const CommandErrors& errors)
+{
+    QStringList parts;
+    for (const std::string& e : errors)
+        parts << QString::fromStdString(e);
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+TFormSettings::TFormSettings(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , m_core(core)
+    , m_dialogs(dialogs)
+    , m_store(core.ParameterGrid())
+    , m_geometry(this)
+{
+    setObjectName(QStringLiteral("FormSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setFont(QFont(QString::fromLatin1(FontFamily), FontPointSize));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    move(DefaultLeftPx, DefaultTopPx);
+    resize(DefaultWidthPx, DefaultHeightPx);
+
+    for (const char* kind : builtin::mDialogList)
+        m_editorKinds << QString::fromLatin1(kind);
+
+    createGrid();
+    createMenu();
+    createCaptions();
+
+    Profiles& profiles = m_core.ProfileFiles();
+    profiles.storage(Profiles::FormSettings).setWindow(&m_geometry);
+    profiles.restoreWindow(Profiles::FormSettings);
+    m_core.Languages().setLocalisedWindow(Localisation::FormSettings, m_captions.get());
+    FormResize();
+    applyRowHeights();
+}
+
+TFormSettings::~TFormSettings()
+{
+    m_core.Languages().setLocalisedWindow(Localisation::FormSettings, nullptr);
+    PropertyStorage& storage = m_core.ProfileFiles().storage(Profiles::FormSettings);
+    if (storage.window() == &m_geometry)
+        storage.setWindow(nullptr);
+}
+
+void TFormSettings::createGrid()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(Panel1);
+
+    sg = new QTableView(Panel1);
+    sg->setObjectName(QStringLiteral("sg"));
+    sg->setHorizontalHeader(new TitleRowHeader(sg));
+    m_model = new ParameterTableModel(m_store, this);
+    sg->setModel(m_model);
+    sg->setItemDelegate(new GridDelegate(*this, sg));
+    sg->verticalHeader()->hide(); // the index column shows the row numbers
+    sg->verticalHeader()->setMinimumSectionSize(1);
+    sg->verticalHeader()->setDefaultSectionSize(ParameterTableModel::DefaultRowHeightPx);
+    sg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sg->horizontalHeader()->setMinimumSectionSize(0);
+    sg->horizontalHeader()->setDefaultSectionSize(ParameterTableModel::IndexColumnWidthPx);
+    sg->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sg->horizontalHeader()->setHighlightSections(false);
+    sg->setSelectionBehavior(QAbstractItemView::SelectItems);
+    sg->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    sg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                        | QAbstractItemView::AnyKeyPressed);
+    sg->setWordWrap(false);
+    layout->addWidget(sg);
+    sg->setColumnWidth(ParameterTableModel::IndexColumn, m_model->columnWidth(ParameterTableModel::IndexColumn));
+
+    // Built-in lists live in the program; the two boxes that held them keep
+    // their place among the captioned components.
+    GroupBox2 = new QGroupBox(QStringLiteral("Default labels"), Panel1);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->hide();
+    GroupBox4 = new QGroupBox(QStringLiteral("Default settings"), Panel1);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    GroupBox4->hide();
+
+    connect(sg, &QTableView::doubleClicked, this, [this] { sgDblClick(); });
+    connect(sg->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        // A value column dragged by the user is what the profile keeps.
+        if (!m_applyingWidths && column == ParameterTableModel::ValueColumn)
+            m_store.setValueColumnWidth(size);
+    });
+    connect(m_model, &ParameterTableModel::layoutMetricsChanged, this, [this] {
+        applyColumnWidths();
+        applyRowHeights();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, sg->horizontalHeader()->viewport(),
+        qOverload<>(&QWidget::update));
+    // Every write, load, reset and language lays the comment column out again.
+    connect(&m_store, &ParameterStore::valuesChanged, this, &TFormSettings::applyColumnWidths);
+    connect(&m_store, &ParameterStore::rowCountChanged, this, [this] {
+        applyColumnWidths();
+        applyRowHeights();
+    });
+    connect(&m_store, &ParameterStore::rowVisibilityChanged, this, &TFormSettings::applyColumnWidths);
+}
+
+void TFormSettings::createMenu()
+{
+    miAction = menuBar()->addMenu(QStringLiteral("Action"));
+    miAction->setObjectName(QStringLiteral("miAction"));
+    const auto item = [this](const char* name, const QString& caption) {
+        QAction* a = miAction->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    miSetCurrentProfile = item("miSetCurrentProfile", QStringLiteral("Set Current"));
+    miLoadProfile = item("miLoadProfile", QStringLiteral("Load Profile"));
+    miSaveProfile = item("miSaveProfile", QStringLiteral("Save Profile"));
+    miLoadSettingsOnly = item("miLoadSettingsOnly", QStringLiteral("Load Settings Only"));
+    miResetSettingsOnly = item("miResetSettingsOnly", QStringLiteral("Reset Settings Only"));
+    miResetProfile = item("miResetProfile", QStringLiteral("Reset Profile"));
+    miBreak1 = item("miBreak1", QStringLiteral("-"));
+    miBreak1->setSeparator(true);
+    miChangeFont = item("miChangeFont", QStringLiteral("Change Font"));
+    miChangeFont->setVisible(false);
+    miAbout = item("miAbout", QStringLiteral("About"));
+    miAbout->setVisible(false);
+    miClose = item("miClose", QStringLiteral("Close"));
+
+    connect(miSetCurrentProfile, &QAction::triggered, this, &TFormSettings::miSetCurrentProfileClick);
+    connect(miLoadProfile, &QAction::triggered, this, &TFormSettings::miLoadProfileClick);
+    connect(miSaveProfile, &QAction::triggered, this, &TFormSettings::miSaveProfileClick);
+    connect(miLoadSettingsOnly, &QAction::triggered, this, &TFormSettings::miLoadSettingsOnlyClick);
+    connect(miResetSettingsOnly, &QAction::triggered, this, &TFormSettings::miResetSettingsOnlyClick);
+    connect(miResetProfile, &QAction::triggered, this, &TFormSettings::miResetProfileClick);
+    connect(miClose, &QAction::triggered, this, &TFormSettings::miCloseClick);
+}
+
+void TFormSettings::createCaptions()
+{
+    m_captions = CaptionNode::ForWindow(this);
+    // The panel's caption is covered by the grid; it only takes its line.
+    m_captions->addText(QStringLiteral("Panel1"));
+    m_captions->addGroupBox(GroupBox2);
+    m_captions->addGroupBox(GroupBox4);
+    CaptionNode& action = m_captions->addMenu(miAction);
+    for (QAction* a : {miSetCurrentProfile, miLoadProfile, miSaveProfile, miLoadSettingsOnly, miResetSettingsOnly,
+                       miResetProfile, miBreak1, miChangeFont, miAbout, miClose})
+        action.addAction(a);
+    // The window's caption section is one line longer than its components.
+    m_captions->addText(QString());
+}
+
+ICaptioned* TFormSettings::captions() const
+{
+    return m_captions.get();
+}
+
+QString TFormSettings::editorKind(int row) const
+{
+    return row >= 0 && row < m_editorKinds.size() ? m_editorKinds.at(row) : QString();
+}
+
+void TFormSettings::applyColumnWidths()
+{
+    m_applyingWidths = true;
+    for (const int column : {ParameterTableModel::ValueColumn, ParameterTableModel::CommentColumn})
+        sg->setColumnWidth(column, std::max(0, m_model->columnWidth(column)));
+    m_applyingWidths = false;
+}
+
+void TFormSettings::applyRowHeights()
+{
+    // Row 0 is drawn as the header.
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        sg->setRowHidden(row, row == 0 || m_model->rowHeight(row) == 0);
+}
+
+void TFormSettings::FormResize()
+{
+    m_model->setWindowWidth(width());
+    applyColumnWidths();
+}
+
+void TFormSettings::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFormSettings::closeEvent(QCloseEvent* event)
+{
+    // The window lives as long as the program: closing it only hides it.
+    event->ignore();
+    FormClose();
+}
+
+void TFormSettings::FormClose()
+{
+    hide();
+    emit closedByUser();
+}
+
+void TFormSettings::miCloseClick()
+{
+    FormClose();
+}
+
+QRect TFormSettings::SwatchRect(const QRect& cell)
+{
+    return QRect(QPoint(cell.right() + 1 - SwatchRightInsetPx, cell.top()), QPoint(cell.right() - 1, cell.bottom() - 1));
+}
+
+void TFormSettings::sgDrawCell(QPainter& painter, const QRect& cell, const QModelIndex& index) const
+{
+    painter.save();
+    if (index.column() == ParameterTableModel::IndexColumn) {
+        const QVariant rowColour = index.data(Qt::BackgroundRole);
+        painter.fillRect(cell, rowColour.isValid() ? rowColour.value<QColor>() : sg->palette().color(QPalette::Base));
+        painter.setPen(sg->palette().color(QPalette::Text));
+        painter.drawText(cell.adjusted(IndexTextLeftPx, IndexTextTopPx, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                         index.data().toString());
+    } else if (index.column() == ParameterTableModel::ValueColumn && index.row() >= 1) {
+        const QString text = TrimBlanks(index.data().toString());
+        if (IsColourText(text)) {
+            const QRect swatch = SwatchRect(cell);
+            painter.fillRect(swatch, ToQColor(ColourFromText(text)));
+            painter.setPen(Qt::black);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        }
+    }
+    painter.restore();
+}
+
+void TFormSettings::sgDblClick()
+{
+    const QModelIndex current = sg->currentIndex();
+    if (!current.isValid() || current.column() != ParameterTableModel::ValueColumn || current.row() < 1)
+        return;
+    const int row = current.row();
+    const QString kind = editorKind(row);
+    if (kind == u"K")
+        editNumber(row);
+    else if (kind == u"C")
+        editColour(row);
+    else if (kind == u"F")
+        editFontName(row);
+    else if (kind == u"F2")
+        editFontRows(row);
+    else if (kind == u"O" || kind == u"S")
+        editPath(row, kind);
+    else if (kind == u"D")
+        editFolder(row);
+    else if (kind == u"A")
+        editKeyCode(row);
+}
+
+namespace {
+
+// An in-place editor open on the cell shows its new text once the current
+// cell has left it and come back.
+void RevisitCell(QTableView& grid, const QModelIndex& cell)
+{
+    const QModelIndex right = cell.siblingAtColumn(cell.column() + 1);
+    if (right.isValid())
+        grid.setCurrentIndex(right);
+    grid.setCurrentIndex(cell);
+}
+
+} // namespace
+
+void TFormSettings::editNumber(int row)
+{
+    const QString text = m_store.value(row);
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        m_dialogs.showError(this, QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return;
+    }
+    if (const auto chosen = m_dialogs.enterNumber(this, number))
+        m_store.setValue(row, QString::number(*chosen, 'g', QLocale::FloatingPointShortest));
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::editColour(int row)
+{
+    const QString text = TrimBlanks(m_store.value(row));
+    if (!IsColourText(text))
+        return;
+    if (const auto chosen = m_dialogs.chooseColour(this, ToQColor(ColourFromText(text))))
+        m_store.setValue(row, ColourToText(FromQColor(*chosen)));
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::editFontName(int row)
+{
+    FontChoice initial;
+    initial.family = m_store.value(row);
+    if (const auto chosen = m_dialogs.chooseFont(this, initial))
+        m_store.setValue(row, chosen->family);
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::editFontRows(int row)
+{
+    // The name in this row, the size in the next, the colour in the one after.
+    const int sizeRow = row + 1;
+    const int colourRow = row + 2;
+    const bool hasSizeRow = sizeRow < m_store.rows();
+    const bool hasColourRow = colourRow < m_store.rows();
+    FontChoice initial;
+    initial.family = m_store.value(row);
+    initial.pointSize = hasSizeRow ? ParseWholeInt(m_store.value(sizeRow)).value_or(DefaultFontEditorSize)
+                                   : DefaultFontEditorSize;
+    initial.colour = Qt::black;
+    if (hasColourRow) {
+        const QString colourText = TrimBlanks(m_store.value(colourRow));
+        if (IsColourText(colourText))
+            initial.colour = ToQColor(ColourFromText(colourText));
+    }
+    if (const auto chosen = m_dialogs.chooseFont(this, initial)) {
+        m_store.setValue(row, chosen->family);
+        if (hasSizeRow)
+            m_store.setValue(sizeRow, QString::number(chosen->pointSize));
+        if (hasColourRow)
+            m_store.setValue(colourRow, ColourToText(FromQColor(chosen->colour)));
+    }
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::editPath(int row, const QString& kind)
+{
+    FileDialogRequest request;
+    request.initialPath = m_store.value(row);
+    const auto chosen = kind == u"S" ? m_dialogs.saveFile(this, request) : m_dialogs.openFile(this, request);
+    if (chosen)
+        m_store.setValue(row, *chosen);
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::editFolder(int row)
+{
+    if (const auto chosen = m_dialogs.selectFolder(this, QString(), m_store.value(row)))
+        m_store.setValue(row, *chosen);
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::editKeyCode(int row)
+{
+    // The chooser takes the key code at the start of the cell; what follows
+    // it (the action number) is kept.
+    static const QRegularExpression leadingCode(QStringLiteral("^\\s*([+-]?\\d+)(.*)$"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const QString text = m_store.value(row);
+    const QRegularExpressionMatch match = leadingCode.match(text);
+    bool ok = false;
+    const int code = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+    if (!ok) {
+        m_dialogs.showError(this, QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return;
+    }
+    const int chosen = m_dialogs.chooseKeyCode(this, code);
+    m_store.setValue(row, QString::number(chosen) + match.captured(2));
+    RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void TFormSettings::reportFailure(const QString& what, const CommandErrors& errors)
+{
+    const QString text = what + QStringLiteral(": ") + JoinErrors(errors);
+    m_dialogs.showError(this, text);
+    if (EventLog* log = m_core.ProgramLog())
+        log->writeLog(text, LogCode::Event);
+}
+
+void TFormSettings::miSetCurrentProfileClick()
+{
+    const CommandErrors errors = m_core.ApplyCurrentSettings();
+    if (!errors.empty())
+        reportFailure(QStringLiteral("Applying the settings of \"%1\"").arg(m_core.ProfileFiles().profileFileName()),
+                      errors);
+}
+
+void TFormSettings::loadProfile(bool apply)
+{
+    FileDialogRequest request;
+    request.title = (apply ? miLoadProfile : miLoadSettingsOnly)->text();
+    request.initialPath = m_core.ProfileFiles().profileFileName();
+    const auto file = m_dialogs.openFile(this, request);
+    if (!file)
+        return;
+    CommandErrors errors;
+    {
+        WaitCursor wait;
+        errors = m_core.LoadProfile(*file, apply);
+    }
+    if (!errors.empty())
+        reportFailure(QStringLiteral("Loading the profile \"%1\"").arg(*file), errors);
+}
+
+void TFormSettings::miLoadProfileClick()
+{
+    loadProfile(true);
+}
+
+void TFormSettings::miLoadSettingsOnlyClick()
+{
+    loadProfile(false);
+}
+
+void TFormSettings::miSaveProfileClick()
+{
+    FileDialogRequest request;
+    request.title = miSaveProfile->text();
+    request.initialPath = m_core.ProfileFiles().profileFileName();
+    const auto file = m_dialogs.saveFile(this, request);
+    if (!file)
+        return;
+    if (m_core.Busy()) {
+        reportFailure(QStringLiteral("Saving the profile \"%1\"").arg(*file), {CommandBusy});
+        return;
+    }
+    bool saved = false;
+    {
+        WaitCursor wait;
+        saved = m_core.SaveProfile(*file);
+    }
+    if (!saved)
+        reportFailure(QStringLiteral("Saving the profile \"%1\"").arg(*file), {"the file could not be written"});
+}
+
+void TFormSettings::miResetSettingsOnlyClick()
+{
+    const CommandErrors errors = m_core.ResetSettingsOnly();
+    if (!errors.empty())
+        reportFailure(QStringLiteral("Resetting the settings"), errors);
+}
+
+void TFormSettings::miResetProfileClick()
+{
+    CommandErrors errors;
+    {
+        WaitCursor wait;
+        errors = m_core.ResetProfile();
+    }
+    if (!errors.empty())
+        reportFailure(QStringLiteral("Resetting the profile \"%1\"").arg(m_core.ProfileFiles().defaultProfileFile()),
+                      errors);
+}
+
+} // namespace okulon

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "ASCIICodeDialog.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -112,9 +114,9 @@ std::optional<double> QtDialogs::enterNumber(QWidget* parent, double initial)
     return v;
 }
 
-int QtDialogs::chooseKeyCode(QWidget* /*parent*/, int code)
+int QtDialogs::chooseKeyCode(QWidget* parent, int code)
 {
-    return code;
+    return TfASCIICodeDialog::ChooseKeyCode(parent, code);
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& text)

@@ -97,6 +97,8 @@ void TFormLog::createControls()
 void TFormLog::createCaptions()
 {
     m_captions = CaptionNode::ForWindow(this);
+    // The language texts give a line between the title and the menu.
+    m_captions->addText(QString());
     CaptionNode& logMenu = m_captions->addMenu(mLogM);
     logMenu.addAction(mClearLog);
     logMenu.addAction(mSaveLog);

@@ -1,5 +1,6 @@
 #include "FormSettings.h"
 
+#include "ASCIICodeDialog.h"
 #include "BuiltinTexts.h"
 #include "CaptionTree.h"
 #include "ColourText.h"
@@ -243,12 +244,12 @@ void TFormSettings::createCaptions()
     m_captions->addText(QStringLiteral("Panel1"));
     m_captions->addGroupBox(GroupBox2);
     m_captions->addGroupBox(GroupBox4);
+    // The language texts give one more line before the menu.
+    m_captions->addText(QString());
     CaptionNode& action = m_captions->addMenu(miAction);
     for (QAction* a : {miSetCurrentProfile, miLoadProfile, miSaveProfile, miLoadSettingsOnly, miResetSettingsOnly,
                        miResetProfile, miBreak1, miChangeFont, miAbout, miClose})
         action.addAction(a);
-    // The window's caption section is one line longer than its components.
-    m_captions->addText(QString());
 }
 
 ICaptioned* TFormSettings::captions() const
@@ -449,20 +450,13 @@ void TFormSettings::editFolder(int row)
 
 void TFormSettings::editKeyCode(int row)
 {
-    // The chooser takes the key code at the start of the cell; what follows
-    // it (the action number) is kept.
-    static const QRegularExpression leadingCode(QStringLiteral("^\\s*([+-]?\\d+)(.*)$"),
-                                                QRegularExpression::DotMatchesEverythingOption);
-    const QString text = m_store.value(row);
-    const QRegularExpressionMatch match = leadingCode.match(text);
-    bool ok = false;
-    const int code = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
-    if (!ok) {
-        m_dialogs.showError(this, QStringLiteral("'%1' is not a valid integer value").arg(text));
+    const KeyCodeChoice choice = ChooseKeyCodeText(m_store.value(row),
+                                                   [this](int code) { return m_dialogs.chooseKeyCode(this, code); });
+    if (!choice.error.isEmpty()) {
+        m_dialogs.showError(this, choice.error);
         return;
     }
-    const int chosen = m_dialogs.chooseKeyCode(this, code);
-    m_store.setValue(row, QString::number(chosen) + match.captured(2));
+    m_store.setValue(row, choice.text);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 

@@ -1,7 +1,10 @@
 #include "ProgramWindows.h"
 
 #include "ApplicationCore.h"
+#include "About.h"
+#include "FormLog.h"
 #include "FormP.h"
+#include "FormSettings.h"
 #include "RaspGlaz.h"
 #include "ViewSignals.h"
 
@@ -12,11 +15,19 @@ namespace okulon {
 ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs)
     : m_core(core)
 {
+    // The matrix, stripes, channels and structures windows and the
+    // calibration prompt come between the log and the main window.
     m_formP = std::make_unique<TFormP>(core, dialogs);
+    m_about = std::make_unique<TfAbout>(core.ProfileFiles());
+    m_log = std::make_unique<TFormLog>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
     m_main = std::make_unique<TRaspGlaz>(core, views, dialogs);
+    m_settings = std::make_unique<TFormSettings>(core, dialogs);
 
     SecondaryWindows windows;
     windows.FormP = m_formP.get();
+    windows.fAbout = m_about.get();
+    windows.FormLog = m_log.get();
+    windows.FormSettings = m_settings.get();
     m_main->setSecondaryWindows(windows);
 
     TFormP* frame = m_formP.get();
@@ -29,9 +40,21 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
             frame->setVisible(visible);
     });
     QObject::connect(frame, &TFormP::closeRequested, main, &QWidget::close);
+    // Closing a window runs its menu toggle, which leaves everything as it is
+    // while the main window is hidden (the program is closing).
+    QObject::connect(m_settings.get(), &TFormSettings::closedByUser, main,
+                     [main] { main->secondaryWindowClosed(main->miShowSettingsForm); });
+    QObject::connect(m_log.get(), &TFormLog::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->m_log); });
+    QObject::connect(m_log.get(), &TFormLog::shown, main, [&core, main] {
+        if (main->isVisible())
+            core.ParameterGrid().SetParamInt(Param::ShowEventLog, 1);
+    });
 
     Localisation& languages = core.Languages();
     languages.setLocalisedWindow(Localisation::RaspGlaz, main->captions());
+    languages.setLocalisedWindow(Localisation::FAbout, m_about->captions());
+    languages.setLocalisedWindow(Localisation::FormLog, m_log->captions());
     languages.setProcessPendingEvents([] { QCoreApplication::processEvents(); });
 
     main->FormCreate();

@@ -11,8 +11,11 @@ namespace okulon {
 
 class ApplicationCore;
 class IDialogs;
+class TFormLog;
 class TFormP;
+class TFormSettings;
 class TRaspGlaz;
+class TfAbout;
 class ViewSignals;
 
 class ProgramWindows {
@@ -22,11 +25,17 @@ public:
 
     TRaspGlaz& Main() { return *m_main; }
     TFormP& CaptureFrame() { return *m_formP; }
+    TFormSettings& Settings() { return *m_settings; }
+    TFormLog& Log() { return *m_log; }
+    TfAbout& About() { return *m_about; }
 
 private:
     ApplicationCore& m_core;
     std::unique_ptr<TFormP> m_formP;
+    std::unique_ptr<TfAbout> m_about;
+    std::unique_ptr<TFormLog> m_log;
     std::unique_ptr<TRaspGlaz> m_main;
+    std::unique_ptr<TFormSettings> m_settings;
 };
 
 } // namespace okulon

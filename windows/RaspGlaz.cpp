@@ -381,6 +381,12 @@ void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showE
         activateWindow();
 }
 
+void TRaspGlaz::secondaryWindowClosed(QAction* item)
+{
+    if (item->isChecked())
+        item->trigger();
+}
+
 void TRaspGlaz::showWindow(QWidget* window, bool show)
 {
     if (!window)

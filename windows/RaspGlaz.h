@@ -121,6 +121,10 @@ public:
     void m_debugcolorClick();
     void m_sco9Click();
 
+    // A secondary window was closed by the user: its menu toggle runs if its
+    // mark is still set.
+    void secondaryWindowClosed(QAction* item);
+
     // True while the close sequence runs or has run.
     bool closing() const { return m_closing; }
 

@@ -245,10 +245,13 @@ TEST_F(FormLogTest, LanguagesPutEachLineOnItsComponent)
         EXPECT_EQ(CaptionCount(*form->captions()), TFormLog::CaptionLines);
 
         localisation.ApplyLanguageText(text);
+        // The second line of the section belongs to no component.
         const QStringList shown{form->windowTitle(), form->mLogM->title(), form->mClearLog->text(),
                                 form->mSaveLog->text(), form->mClose->text(), form->mSettings->title(),
                                 form->mShowStatInfo->text()};
-        EXPECT_EQ(shown, section.mid(0, shown.size()));
+        QStringList expected = section.mid(0, shown.size() + 1);
+        expected.removeAt(1);
+        EXPECT_EQ(shown, expected);
 
         // The next update of the title replaces the language's caption.
         write("ab");

@@ -320,9 +320,10 @@ TEST_F(FormSettingsTest, CaptionWalkInOrder)
             visit(*o);
     };
     visit(*form->captions());
-    const QStringList expected{"Settings", "Panel1", "Default labels", "Default settings", "Action",
+    // The line before the menu is the one the language texts have beyond the components.
+    const QStringList expected{"Settings", "Panel1", "Default labels", "Default settings", "", "Action",
                                "Set Current", "Load Profile", "Save Profile", "Load Settings Only",
-                               "Reset Settings Only", "Reset Profile", "-", "Change Font", "About", "Close", ""};
+                               "Reset Settings Only", "Reset Profile", "-", "Change Font", "About", "Close"};
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(CaptionCount(*form->captions()), 16);
     EXPECT_FALSE(form->miChangeFont->isVisible());

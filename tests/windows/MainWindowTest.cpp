@@ -166,6 +166,7 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 
     // F3 sits in a disabled submenu: inert.
+    activate(main());
     const int settingsBefore = param(Param::ShowSettingsWindow);
     const bool markBefore = main().miShowSettingsForm->isChecked();
     QTest::keyClick(&main(), Qt::Key_F3);
@@ -232,8 +233,8 @@ TEST_F(MainWindowTest, ViewTogglesSetTheirParameterOnlyWhileTheWindowIsVisibleWh
 
 TEST_F(MainWindowTest, HiddenItemsKeepTheirShortcuts)
 {
-    activate(main());
     for (QAction* item : {main().m_log, main().m_sco9}) {
+        activate(main());
         const bool before = item->isChecked();
         QTest::keyClick(&main(), item->shortcut()[0].key());
         EXPECT_NE(item->isChecked(), before) << item->objectName().toStdString();

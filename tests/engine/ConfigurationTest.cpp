@@ -351,10 +351,16 @@ TEST(ApplyConfigurationTest, CaptureOriginComesFromTheWindowAndViewsFollowThePar
     h.Ctx.Views = &views;
     h.P.Set(Param::ShowStructure, "0");
     h.P.Set(Param::ShowStripesDiagram, "0");
+    h.S.StopRequested = true; // idle
     h.Apply();
     EXPECT_EQ(views.Placed, (std::array<int, 4>{170, 75, 140, 160}));
     EXPECT_EQ(h.S.CaptureOrigin, (PointI16{150, 0}));
     EXPECT_EQ(views.Visibility, (std::vector<bool>{false, true}));
+    // While recognition runs the frame stays hidden: it would be grabbed.
+    views.Visibility.clear();
+    h.S.StopRequested = false;
+    h.Apply();
+    EXPECT_EQ(views.Visibility, (std::vector<bool>{false, false}));
     EXPECT_EQ(views.Views.StructureOnVideo, 0);
     EXPECT_EQ(views.Views.StripesDiagram, 0);
     EXPECT_EQ(views.Views.MatrixWindow, 1);

@@ -7,7 +7,7 @@
 namespace okulon::test {
 namespace {
 
-// The codes 0..255 that no virtual-key constant has, as the spec lists them.
+// The codes 0..255 that no virtual-key constant has.
 QSet<int> CodesWithoutName()
 {
     const std::pair<int, int> ranges[] = {

@@ -1,57 +1,9 @@
-#include "TestSupport.h"
+#include "CoreFixture.h"
 
-#include "ApplicationCore.h"
-#include "ManualClock.h"
-#include "RecordingKeySink.h"
-
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace okulon {
 namespace {
-
-// Windows whose settle step lets other events run: here, whatever the test
-// puts into OnSettle, as a click arriving at that moment would.
-class SettlingViews : public IViews {
-public:
-    void SettleUserInterface() override
-    {
-        if (OnSettle)
-            OnSettle();
-    }
-    std::function<void()> OnSettle;
-};
-
-class CoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CorePorts ports;
-        ports.Clock = &clock;
-        ports.Keys = &keys;
-        ports.Screen = &screen;
-        ports.Views = &views;
-        ports.Log = &log;
-        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
-        ASSERT_TRUE(core->LoadBuiltInDefaults().empty());
-        log.Lines.clear();
-    }
-
-    QTemporaryDir dir;
-    ManualClock clock;
-    RecordingKeySink keys;
-    ImageScreenSource screen{Bitmap(400, 300, Rgb(90, 90, 90))};
-    SettlingViews views;
-    test::RecordingLog log;
-    std::unique_ptr<ApplicationCore> core;
-};
 
 TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
 {

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace okulon {
@@ -82,6 +83,26 @@ TEST_F(CoreTest, ALanguageFileThatCannotBeUsedChangesNothing)
         EXPECT_NE(errors[0].find(name.toStdString()), std::string::npos);
         EXPECT_EQ(core->Languages().messageText(MessageNumber(Msg::Start)), before);
     }
+}
+
+TEST_F(CoreTest, ResetProfileSaysWhereThePreviousProfileWent)
+{
+    const QString profile = core->ProfileFiles().defaultProfileFile();
+    const QString backup = Profiles::BackupFileFor(profile);
+    ASSERT_TRUE(core->SaveProfile(profile));
+    EXPECT_TRUE(core->ResetProfile().empty());
+    EXPECT_TRUE(Logged("\"" + backup.toStdString() + "\""));
+
+    // Without a backup nothing is reset.
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    ASSERT_TRUE(core->SetParameter(ParamNumber(Param::Wlim), "77").empty());
+    ASSERT_TRUE(core->SaveProfile(profile));
+    const CommandErrors errors = core->ResetProfile();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(backup.toStdString()), std::string::npos);
+    EXPECT_TRUE(Logged(errors[0]));
+    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
 }
 
 } // namespace

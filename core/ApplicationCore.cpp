@@ -3,9 +3,11 @@
 #include "BuiltinTexts.h"
 #include "ChannelWeights.h"
 #include "Configuration.h"
+#include "ImageFiles.h"
 #include "MatrixFiles.h"
 #include "Numbers.h"
 #include "RecognitionDriver.h"
+#include "SampleMatrix.h"
 #include "StructureFile.h"
 
 #include <QFileInfo>
@@ -42,7 +44,28 @@ CommandErrors ErrorsOf(const std::optional<std::string>& error)
     return error ? CommandErrors{*error} : CommandErrors{};
 }
 
+// Matrix files are written with 24 bits per pixel; the recovery file is one.
+constexpr int RecoveryBitsPerPixel = 24;
+
+bool AnyCellFilled(const TrackerState& s)
+{
+    for (int k = 1; k <= s.CellCount; ++k)
+        if (CellFilled(s, k))
+            return true;
+    return false;
+}
+
+std::string Quoted(const QString& text)
+{
+    return "\"" + text.toStdString() + "\"";
+}
+
 } // namespace
+
+QString RecoveryMatrixFileFor(const QString& profileFile)
+{
+    return profileFile + QStringLiteral(".recovered-samples");
+}
 
 template <typename Command>
 CommandErrors ApplicationCore::RunCommand(Command&& command)
@@ -58,6 +81,7 @@ ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     , programFolder_(QFileInfo(programPath).absolutePath())
     , localisation_(parameters_, programFolder_)
     , programLog_(ports.Log ? nullptr : std::make_unique<EventLog>(programPath))
+    , keyGuard_(ports.Keys, ports.Log ? ports.Log : programLog_.get())
     , profiles_(parameters_, localisation_, programPath)
     , files_([this] { return profiles_.profileFileName().toStdString(); })
     , ctx_(state_, parameters_)
@@ -72,7 +96,8 @@ ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     ctx_.Views = ports.Views;
     ctx_.Files = &files_;
     ctx_.Clock = ports.Clock;
-    ctx_.Keys = ports.Keys;
+    // Every key goes through the guard, so none can reach our own windows.
+    ctx_.Keys = &keyGuard_;
     ctx_.ProgramFolder = (programFolder_ + QLatin1Char('/')).toStdString();
     profiles_.setApplyConfiguration([this](const QString& file) {
         const CommandErrors errors = Apply(file);
@@ -84,7 +109,58 @@ ApplicationCore::~ApplicationCore() = default;
 
 CommandErrors ApplicationCore::Apply(const QString& configFile)
 {
-    return ApplyConfiguration(ctx_, configFile.toStdString()).Errors;
+    // The configuration reloads the matrix file named by the parameters: samples
+    // taken since the last load or save would be gone.
+    CommandErrors errors = ErrorsOf(KeepUnsavedSamples("before the matrix of samples was reloaded"));
+    const ApplyResult result = ApplyConfiguration(ctx_, configFile.toStdString());
+    // The matrix now holds what its file holds, or nothing.
+    savedRevision_ = state_.MatrixRevision;
+    errors.insert(errors.end(), result.Errors.begin(), result.Errors.end());
+    return errors;
+}
+
+QString ApplicationCore::RecoveryMatrixFile() const
+{
+    const QString profile = profiles_.profileFileName();
+    return RecoveryMatrixFileFor(profile.isEmpty() ? profiles_.defaultProfileFile() : profile);
+}
+
+std::optional<std::string> ApplicationCore::KeepUnsavedSamples(const std::string& occasion)
+{
+    // A matrix without a filled cell holds nothing worth keeping (it was cleared).
+    if (!HasUnsavedSamples() || !AnyCellFilled(state_))
+        return std::nullopt;
+    const QString file = RecoveryMatrixFile();
+    if (auto error = WriteBmpFile(file.toStdString(), state_.MatrixBitmap, RecoveryBitsPerPixel)) {
+        const std::string text = "The samples not yet saved could not be written to " + Quoted(file) + " " +
+                                 occasion + ": " + *error;
+        ctx_.LogEvent(text);
+        return text;
+    }
+    ctx_.LogEvent("The samples not yet saved were written to " + Quoted(file) + " " + occasion +
+                  "; load that file as the matrix of samples to get them back");
+    return std::nullopt;
+}
+
+void ApplicationCore::ReleaseHeldKeys()
+{
+    for (const std::int32_t key : state_.HeldKeys) {
+        okulon::SendKey(ctx_, WmKeyUp, key);
+        ctx_.LogEvent("Key " + std::to_string(key) + " was still held down: its key-up was sent at exit");
+    }
+    state_.HeldKeys.clear();
+}
+
+bool ApplicationCore::SaveProfileLogged(const QString& file)
+{
+    if (profiles_.SaveProfileFile(file))
+        return true;
+    const QString name = file.isEmpty() ? profiles_.profileFileName() : file;
+    if (name.isEmpty())
+        ctx_.LogEvent("The settings were not saved: no profile file is named");
+    else
+        ctx_.LogEvent("The profile " + Quoted(name) + " could not be written; the file keeps its previous content");
+    return false;
 }
 
 CommandErrors ApplicationCore::TakeErrors()
@@ -96,10 +172,18 @@ CommandErrors ApplicationCore::LoadStartUpProfile(const QString& file, const QSt
                                                   QChar valueSeparator)
 {
     return RunCommand([&]() -> CommandErrors {
+        CommandErrors errors;
+        if (QFileInfo(file).isDir()) {
+            // Read as a missing profile; the save at exit fails and says so.
+            errors.push_back(Quoted(file) + " is a folder, not a profile; no profile was read");
+            ctx_.LogEvent(errors.back());
+        }
         profiles_.setProfileFileName(file);
         profiles_.LoadSettingsFile(file, true, overrides, pairSeparator, valueSeparator);
         profiles_.ApplyCurrentSettings();
-        return TakeErrors();
+        const CommandErrors applied = TakeErrors();
+        errors.insert(errors.end(), applied.begin(), applied.end());
+        return errors;
     });
 }
 
@@ -119,12 +203,42 @@ CommandErrors ApplicationCore::LoadBuiltInDefaults()
     });
 }
 
-bool ApplicationCore::ShutDown()
+bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
 {
-    const bool saved = profiles_.SaveProfileFile(QString());
+    parameters_.SetParamInt(Param::TargetLeft, frameLeft);
+    parameters_.SetParamInt(Param::TargetTop, frameTop);
+    return SaveProfileLogged(QString());
+}
+
+void ApplicationCore::StopForExit()
+{
+    state_.PointCount = 0;
+    state_.StopRequested = true;
+    if (driver_)
+        driver_->Stop();
+    // With the stop requested this ends a running loop at once: no further frame.
+    loop_.FinishFrame();
+    if (calibration_.Running()) {
+        calibration_.RequestEnd();
+        calibration_.BeginEnding();
+        calibration_.FinishEnding();
+    }
+    ReleaseHeldKeys();
+    KeepUnsavedSamples("as the program closed");
+}
+
+void ApplicationCore::LogExit()
+{
     ctx_.LogMessage(Msg::Exit, "");
     if (ctx_.Log)
         ctx_.Log->WriteLog(std::string(), LogCode::FileStampedLine);
+}
+
+bool ApplicationCore::ShutDown()
+{
+    const bool saved = SaveProfileLogged(QString());
+    StopForExit();
+    LogExit();
     return saved;
 }
 
@@ -266,12 +380,25 @@ CommandErrors ApplicationCore::ExchangeCells(int first, int second)
 
 CommandErrors ApplicationCore::LoadMatrix(const std::string& path)
 {
-    return RunCommand([&] { return ErrorsOf(LoadMatrixCommand(ctx_, path, profiles_.profileFileName().toStdString())); });
+    return RunCommand([&]() -> CommandErrors {
+        const std::uint64_t before = state_.MatrixRevision;
+        const auto error = LoadMatrixCommand(ctx_, path, profiles_.profileFileName().toStdString());
+        // A file read empties the matrix first; an empty choice, or no file
+        // found, leaves the matrix (and whether it is saved) as it was.
+        if (!error && state_.MatrixRevision != before)
+            savedRevision_ = state_.MatrixRevision;
+        return ErrorsOf(error);
+    });
 }
 
 CommandErrors ApplicationCore::SaveMatrix(const std::string& path)
 {
-    return RunCommand([&] { return ErrorsOf(SaveMatrixFile(ctx_, path)); });
+    return RunCommand([&]() -> CommandErrors {
+        const auto error = SaveMatrixFile(ctx_, path);
+        if (!error && !path.empty())
+            savedRevision_ = state_.MatrixRevision;
+        return ErrorsOf(error);
+    });
 }
 
 CommandErrors ApplicationCore::ClearMatrix()
@@ -334,6 +461,11 @@ CommandErrors ApplicationCore::ApplyCurrentSettings()
 CommandErrors ApplicationCore::LoadProfile(const QString& file, bool apply)
 {
     return RunCommand([&]() -> CommandErrors {
+        if (QFileInfo(file).isDir()) {
+            const std::string refusal = Quoted(file) + " is a folder, not a profile; nothing was loaded";
+            ctx_.LogEvent(refusal);
+            return {refusal};
+        }
         profiles_.LoadSettingsFile(file, apply);
         return TakeErrors();
     });
@@ -344,16 +476,32 @@ bool ApplicationCore::SaveProfile(const QString& file)
     if (Busy())
         return false;
     CommandScope scope(*this);
-    return profiles_.SaveProfileFile(file);
+    return SaveProfileLogged(file);
 }
 
 CommandErrors ApplicationCore::ResetProfile()
 {
     return RunCommand([&]() -> CommandErrors {
         ctx_.LogMessage(Msg::RestoringDefaults, "");
-        if (!profiles_.ResetProfileFile())
-            return {"the default profile could not be written"};
-        return TakeErrors();
+        const QString profile = profiles_.defaultProfileFile();
+        const bool hadFile = QFileInfo(profile).isFile();
+        std::string refusal;
+        switch (profiles_.ResetProfileFile()) {
+        case Profiles::ResetResult::Reset:
+            if (hadFile)
+                ctx_.LogEvent("The previous default profile was kept as " +
+                              Quoted(Profiles::BackupFileFor(profile)));
+            return TakeErrors();
+        case Profiles::ResetResult::BackupFailed:
+            refusal = "The default profile " + Quoted(profile) + " was not reset: its backup " +
+                      Quoted(Profiles::BackupFileFor(profile)) + " could not be written";
+            break;
+        case Profiles::ResetResult::WriteFailed:
+            refusal = "The default profile " + Quoted(profile) + " could not be written; it keeps its previous content";
+            break;
+        }
+        ctx_.LogEvent(refusal);
+        return {refusal};
     });
 }
 
@@ -376,17 +524,23 @@ CommandErrors ApplicationCore::SetLanguage(const QString& name)
 CommandErrors ApplicationCore::LoadLanguageFile(const QString& file)
 {
     return RunCommand([&]() -> CommandErrors {
+        const QFileInfo info(file);
         switch (localisation_.LoadLanguageFile(file)) {
         case Localisation::LoadResult::Applied:
             return {};
         case Localisation::LoadResult::Missing:
-            return {"The language file \"" + file.toStdString() + "\" does not exist"};
+            if (info.isDir())
+                return {"The language file " + Quoted(file) + " is a folder"};
+            return {"The language file " + Quoted(file) + " does not exist"};
         case Localisation::LoadResult::Unreadable:
-            return {"The language file \"" + file.toStdString() + "\" cannot be read"};
+            if (info.size() > Localisation::MaxLanguageFileBytes)
+                return {"The language file " + Quoted(file) + " is larger than " +
+                        std::to_string(Localisation::MaxLanguageFileBytes) + " bytes, too large for a language"};
+            return {"The language file " + Quoted(file) + " cannot be read"};
         case Localisation::LoadResult::WrongLineCount:
             break;
         }
-        return {"The language file \"" + file.toStdString() + "\" does not have the lines of a language"};
+        return {"The language file " + Quoted(file) + " does not have the lines of a language"};
     });
 }
 
@@ -396,6 +550,11 @@ bool ApplicationCore::DumpCurrentLanguage()
         return false;
     CommandScope scope(*this);
     return localisation_.DumpCurrentLanguage();
+}
+
+void ApplicationCore::SetOwnWindowCaptions(std::function<bool(const std::string&)> isOwnWindowCaption)
+{
+    keyGuard_.SetOwnWindowCaptions(std::move(isOwnWindowCaption));
 }
 
 } // namespace okulon

@@ -16,6 +16,7 @@
 #include "ConfigurationFiles.h"
 #include "EngineContext.h"
 #include "Localisation.h"
+#include "OwnWindowGuard.h"
 #include "ParameterStore.h"
 #include "Profiles.h"
 #include "RecognitionLoop.h"
@@ -24,6 +25,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +54,12 @@ using CommandErrors = std::vector<std::string>;
 
 // The text of a command refused because another one is still in progress.
 inline constexpr const char* CommandBusy = "another command is still in progress";
+
+// The file that keeps the samples not yet saved when they are about to be
+// discarded: beside the profile and named after it. The name does not end in
+// "bmp", so the matrix file's fallbacks never load it by themselves; the file
+// is a BMP picture all the same, for the "load Matrix of Samples" command.
+QString RecoveryMatrixFileFor(const QString& profileFile);
 
 class ApplicationCore {
 public:
@@ -82,8 +90,20 @@ public:
     // Start-up without a profile file: the built-in values, the language they
     // name, and the configuration applied twice.
     CommandErrors LoadBuiltInDefaults();
-    // Shutdown: the profile saved and the exit written to the log. False when
-    // the profile could not be written.
+    // The close of the main window, in three steps; the windows are hidden and
+    // closed between them.
+    // 1. The capture frame's position into the target's left and top, then
+    //    the profile saved. False (and logged) when it could not be written.
+    bool SaveProfileForExit(int frameLeft, int frameTop);
+    // 2. Everything stopped: no structure points, the recognition loop and
+    //    its frame timer stopped, a running calibration ended, a key still
+    //    held down released, and the samples not yet saved kept in the
+    //    recovery file.
+    void StopForExit();
+    // 3. The exit line of the event log, then the empty line of the log file.
+    void LogExit();
+    // The three steps at once, for a run without windows (the target's
+    // position stays as the parameters hold it).
     bool ShutDown();
     // The program's close, step by step, with the windows' work between the
     // steps: the capture frame's position and the profile saved; recognition
@@ -105,6 +125,11 @@ public:
     std::uint32_t MsUntilNextFrame() const { return loop_.MsUntilNextFrame(); }
 
     // The samples.
+    // True when the matrix of samples has changed since it was last loaded
+    // from or saved to a matrix file (or blanked by the configuration).
+    bool HasUnsavedSamples() const { return state_.MatrixRevision != savedRevision_; }
+    // Where those samples go when they are about to be discarded.
+    QString RecoveryMatrixFile() const;
     CommandErrors PlaceTargetByMouse(MouseButton button, int x, int y);
     // A press on the main window's video picture. While recognition is
     // stopped the target area is grabbed first, with the capture frame hidden,
@@ -156,6 +181,10 @@ public:
     CommandErrors LoadLanguageFile(const QString& file);
     bool DumpCurrentLanguage();
 
+    // Tells which window captions are the program's own: keys are never sent
+    // to such a receiver.
+    void SetOwnWindowCaptions(std::function<bool(const std::string& caption)> isOwnWindowCaption);
+
 private:
     class CommandScope;
     // Runs command as a user command: refused while another one is in progress.
@@ -163,12 +192,20 @@ private:
     CommandErrors RunCommand(Command&& command);
     CommandErrors Apply(const QString& configFile);
     CommandErrors TakeErrors();
+    // Writes the samples not yet saved to the recovery file before they are
+    // discarded; occasion completes the log line. An error text when the file
+    // could not be written.
+    std::optional<std::string> KeepUnsavedSamples(const std::string& occasion);
+    void ReleaseHeldKeys();
+    // The profile saved into file (empty: the current profile); a failure is logged.
+    bool SaveProfileLogged(const QString& file);
 
     QString programPath_;
     QString programFolder_;
     ParameterStore parameters_;
     Localisation localisation_;
     std::unique_ptr<EventLog> programLog_;
+    OwnWindowGuard keyGuard_;
     Profiles profiles_;
     TrackerState state_;
     ConfigurationFiles files_;
@@ -180,6 +217,8 @@ private:
     std::unique_ptr<RecognitionDriver> driver_;
     CommandErrors pendingErrors_;
     int busyDepth_ = 0;
+    // The state's MatrixRevision when the matrix last matched a file.
+    std::uint64_t savedRevision_ = 0;
 };
 
 } // namespace okulon

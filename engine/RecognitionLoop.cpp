@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace okulon {
 
@@ -62,12 +63,16 @@ void SendKey(EngineContext& ctx, int message, std::int32_t keyCode)
 
 void DeliverAction(EngineContext& ctx, const KeyAction& key)
 {
+    std::vector<std::int32_t>& held = ctx.S.HeldKeys;
     switch (key.Action) {
     case ActionKeyDown:
         SendKey(ctx, WmKeyDown, key.KeyCode);
+        if (std::find(held.begin(), held.end(), key.KeyCode) == held.end())
+            held.push_back(key.KeyCode);
         break;
     case ActionKeyUp:
         SendKey(ctx, WmKeyUp, key.KeyCode);
+        held.erase(std::remove(held.begin(), held.end(), key.KeyCode), held.end());
         break;
     case ActionPress:
         SendKey(ctx, WmKeyDown, key.KeyCode);

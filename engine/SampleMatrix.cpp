@@ -64,6 +64,7 @@ void StoreSample(EngineContext& ctx)
         CopyLivePointsInto(s, cell);
         if (!cell.empty())
             cell[0].F[pf::FilledFlag] = 1;
+        ++s.MatrixRevision;
         ListAvailableSamples(ctx);
     }
     s.CurrentRow = 0;
@@ -153,6 +154,7 @@ void ClearMatrix(EngineContext& ctx, bool keepMatrixPath)
     s.AvailableList.clear();
     s.RecognisedList.clear();
     PaintMatrixBlank(s);
+    ++s.MatrixRevision;
     if (!keepMatrixPath) {
         s.MatrixFilePath.clear();
         ctx.Params.SetParamText(Param::SamplesFolder, "");
@@ -204,6 +206,7 @@ std::optional<std::string> ExchangeCells(EngineContext& ctx, int first, int seco
     CopyRect(s.MatrixBitmap, ax, ay, s.SampleWidth, s.SampleHeight, held, 0, 0);
     CopyRect(s.MatrixBitmap, bx, by, s.SampleWidth, s.SampleHeight, s.MatrixBitmap, ax, ay);
     CopyRect(held, 0, 0, s.SampleWidth, s.SampleHeight, s.MatrixBitmap, bx, by);
+    ++s.MatrixRevision;
     ctx.View().MatrixChanged();
 
     const RecomputeMode mode = CurrentRecomputeMode(s);

@@ -125,6 +125,10 @@ struct TrackerState {
     std::vector<PointRecord> LivePoints;                 // entries 0..MaxPoints
     std::vector<std::vector<PointRecord>> SampleMatrix;  // cells 0..CellCount, entries 0..MaxPoints
     std::vector<std::array<std::int32_t, 10>> PointChannelDiff; // per-point table of the structures diagram
+    // Counts the changes to the samples a matrix file keeps (a sample stored,
+    // cells exchanged, the matrix cleared or replaced), so that the layers
+    // above can tell whether the matrix differs from the file last read or written.
+    std::uint64_t MatrixRevision = 0;
 
     // Matching results.
     std::vector<CellScore> CellResult; // cells 0..CellCount
@@ -149,6 +153,8 @@ struct TrackerState {
     std::uint32_t FrameStartTick = 0;
     double FpsValue = 0.0;
     std::uintptr_t ReceiverWindow = 0;
+    // Keys sent down and not yet up, in the order they went down.
+    std::vector<std::int32_t> HeldKeys;
     std::int16_t CurrentRow = 0;
     std::int16_t CurrentCol = 0;
 

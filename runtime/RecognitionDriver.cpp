@@ -26,6 +26,8 @@ RecognitionDriver::RecognitionDriver(RecognitionLoop& loop, QObject* parent)
 
 void RecognitionDriver::StartStopClick()
 {
+    if (stopped_)
+        return;
     if (loop_.StartStopClick() == StartStopResult::Started) {
         frameTimer_.stop();
         RunOneFrame();
@@ -50,9 +52,16 @@ void RecognitionDriver::RunOneFrame()
     Reschedule();
 }
 
+void RecognitionDriver::Stop()
+{
+    stopped_ = true;
+    frameTimer_.stop();
+    autoStartTimer_.stop();
+}
+
 void RecognitionDriver::Reschedule()
 {
-    if (!loop_.Running())
+    if (stopped_ || !loop_.Running())
         return;
     frameTimer_.start(static_cast<int>(std::min<std::uint32_t>(loop_.MsUntilNextFrame(), 1u << 30)));
 }

@@ -48,6 +48,10 @@ public:
 
     bool IsRunning() const { return loop_.Running(); }
 
+    // The program is closing: no further frame, no automatic start, and
+    // Start/Stop does nothing from now on.
+    void Stop();
+
 signals:
     void frameDone();          // after a frame, before its wait
     void loopEnded();          // the loop has stopped (or failed)
@@ -65,6 +69,7 @@ private:
     QTimer autoStartTimer_;
     std::function<bool()> mainWindowVisible_;
     std::function<bool()> mayRun_;
+    bool stopped_ = false;
 };
 
 } // namespace okulon

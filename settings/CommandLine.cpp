@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace okulon {
@@ -9,6 +10,16 @@ namespace {
 bool matches(const QString& argument, QLatin1String option)
 {
     return argument.toLower().contains(option);
+}
+
+// True when value, taken relative to the program's folder, stays inside it.
+bool staysInProgramFolder(const QString& value)
+{
+    const QString path = QDir::fromNativeSeparators(value);
+    if (QDir::isAbsolutePath(path) || path.startsWith(u'/'))
+        return false;
+    const QString cleaned = QDir::cleanPath(path);
+    return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
 }
 
 } // namespace
@@ -35,9 +46,16 @@ CommandLine ProcessCommandLine(const QStringList& arguments, const QString& prog
     bool seenParameters = false;
     for (const QString& a : arguments) {
         if (matches(a, profile)) {
-            const QString candidate = programFolder + u'/' + a.mid(profile.size());
-            if (QFileInfo(candidate).isFile())
+            const QString value = a.mid(profile.size());
+            const QString candidate = programFolder + u'/' + value;
+            if (!staysInProgramFolder(value)) {
+                cl.profileFileName = defaultProfileFile;
+                cl.warnings.append(QStringLiteral("The option \"%1\" was refused: the profile must be a file in the "
+                                                  "program's folder %2; the default profile %3 is used")
+                                       .arg(a, programFolder, defaultProfileFile));
+            } else if (QFileInfo(candidate).isFile()) {
                 cl.profileFileName = candidate;
+            }
             seenProfile = true;
         } else if (matches(a, delimiters)) {
             cl.delimiters = a.mid(delimiters.size());

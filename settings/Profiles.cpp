@@ -8,6 +8,7 @@
 #include "TextLines.h"
 #include "ValueText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -332,12 +333,21 @@ void Profiles::ResetSettingsToDefaults()
     m_localisation.ApplyCurrentLanguage();
 }
 
-bool Profiles::ResetProfileFile()
+Profiles::ResetResult Profiles::ResetProfileFile()
 {
+    if (QFileInfo(m_defaultProfileFile).isFile()) {
+        QFile previous(m_defaultProfileFile);
+        if (!previous.open(QIODevice::ReadOnly))
+            return ResetResult::BackupFailed;
+        const QByteArray bytes = previous.readAll();
+        if (previous.error() != QFileDevice::NoError
+            || !WriteFileAtomically(BackupFileFor(m_defaultProfileFile), bytes))
+            return ResetResult::BackupFailed;
+    }
     if (!WriteFileAtomically(m_defaultProfileFile, JoinLinesCrLf(defaultProfileText())))
-        return false;
+        return ResetResult::WriteFailed;
     LoadSettingsFile(m_defaultProfileFile, true);
-    return true;
+    return ResetResult::Reset;
 }
 
 void Profiles::ApplyCurrentSettings()

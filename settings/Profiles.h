@@ -97,7 +97,17 @@ public:
     // False when the file could not be written; the previous file is then intact.
     bool SaveProfileFile(const QString& fileName);
     void ResetSettingsToDefaults();
-    bool ResetProfileFile();
+
+    enum class ResetResult {
+        Reset,        // the default profile written anew (a previous file kept as its backup)
+        BackupFailed, // the previous file could not be kept: nothing was changed
+        WriteFailed,  // the new file could not be written: the previous file is intact
+    };
+    // Writes the built-in default profile over the default profile file and
+    // loads it. A previous file is first copied to BackupFileFor(it), so that
+    // the user's values can be had back.
+    ResetResult ResetProfileFile();
+    static QString BackupFileFor(const QString& profileFile) { return profileFile + QStringLiteral(".bak"); }
     void ApplyCurrentSettings();
 
     // A window's own restore when it is created and save when it is destroyed:

@@ -1,57 +1,10 @@
-#include "TestSupport.h"
+#include "CoreFixture.h"
 
-#include "ApplicationCore.h"
-#include "ManualClock.h"
-#include "RecordingKeySink.h"
-
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace okulon {
 namespace {
-
-// Windows whose settle step lets other events run: here, whatever the test
-// puts into OnSettle, as a click arriving at that moment would.
-class SettlingViews : public IViews {
-public:
-    void SettleUserInterface() override
-    {
-        if (OnSettle)
-            OnSettle();
-    }
-    std::function<void()> OnSettle;
-};
-
-class CoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CorePorts ports;
-        ports.Clock = &clock;
-        ports.Keys = &keys;
-        ports.Screen = &screen;
-        ports.Views = &views;
-        ports.Log = &log;
-        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
-        ASSERT_TRUE(core->LoadBuiltInDefaults().empty());
-        log.Lines.clear();
-    }
-
-    QTemporaryDir dir;
-    ManualClock clock;
-    RecordingKeySink keys;
-    ImageScreenSource screen{Bitmap(400, 300, Rgb(90, 90, 90))};
-    SettlingViews views;
-    test::RecordingLog log;
-    std::unique_ptr<ApplicationCore> core;
-};
 
 TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
 {
@@ -130,6 +83,26 @@ TEST_F(CoreTest, ALanguageFileThatCannotBeUsedChangesNothing)
         EXPECT_NE(errors[0].find(name.toStdString()), std::string::npos);
         EXPECT_EQ(core->Languages().messageText(MessageNumber(Msg::Start)), before);
     }
+}
+
+TEST_F(CoreTest, ResetProfileSaysWhereThePreviousProfileWent)
+{
+    const QString profile = core->ProfileFiles().defaultProfileFile();
+    const QString backup = Profiles::BackupFileFor(profile);
+    ASSERT_TRUE(core->SaveProfile(profile));
+    EXPECT_TRUE(core->ResetProfile().empty());
+    EXPECT_TRUE(Logged("\"" + backup.toStdString() + "\""));
+
+    // Without a backup nothing is reset.
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    ASSERT_TRUE(core->SetParameter(ParamNumber(Param::Wlim), "77").empty());
+    ASSERT_TRUE(core->SaveProfile(profile));
+    const CommandErrors errors = core->ResetProfile();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(backup.toStdString()), std::string::npos);
+    EXPECT_TRUE(Logged(errors[0]));
+    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace okulon {
@@ -134,6 +135,38 @@ TEST_F(DriverTest, AutoStartClicksOnceWhenEnabled)
     EXPECT_EQ(frameTimes.size(), 2u);
     EXPECT_GE(frameTimes.front(), 1000 + 100 - 5);
     EXPECT_FALSE(loop->AutoStartTimerEnabled());
+}
+
+TEST_F(DriverTest, AStopForTheExitEndsFramesAndTheAutomaticStartForGood)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> before; // what runs when the program closes
+    };
+    const Case cases[] = {
+        {"during recognition", [&] { driver->StartStopClick(); }},
+        // Closed after the automatic start's decision, before its click.
+        {"before the automatic start", [&] {
+             h.P.Set(Param::AutomaticRecognition, "1");
+             driver->StartAutoStartTimer([] { return true; });
+             RunFor(static_cast<int>(AutoStartTimerIntervalMs + AutoStartDelayMs / 2));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.reset();
+        loop = std::make_unique<RecognitionLoop>(h.Ctx);
+        driver = std::make_unique<RecognitionDriver>(*loop);
+        int frames = 0;
+        QObject::connect(driver.get(), &RecognitionDriver::frameDone, [&] { ++frames; });
+        c.before();
+        const int before = frames;
+        driver->Stop();
+        RunFor(static_cast<int>(AutoStartTimerIntervalMs + 2 * AutoStartDelayMs));
+        EXPECT_EQ(frames, before);
+        driver->StartStopClick();
+        EXPECT_EQ(frames, before);
+    }
 }
 
 TEST_F(DriverTest, FramesWaitWhileACommandIsInProgress)

@@ -1,5 +1,7 @@
 #include "SettingsFixture.h"
 
+#include <QDir>
+
 namespace okulon::test {
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(CommandLineTest, OptionsAndSeparators)
         {{"-delimiters=;"}, defaultProfile, "", u'&', u'='}, // no effect without -parameters=
         {{"-PROFILE=Other.ini"}, other, "", u'&', u'='}, // any case; the value keeps its case
         {{"-profile=missing.ini"}, defaultProfile, "", u'&', u'='},
-        {{"-profile=" + other}, defaultProfile, "", u'&', u'='}, // an absolute path is appended to the folder
+        {{"-profile=" + other}, defaultProfile, "", u'&', u'='}, // an absolute path is refused
         {{"-parameters=4=1", "-parameters=5=2"}, defaultProfile, "5=2", u'&', u'='}, // the later one counts
     };
     for (const Case& c : cases) {
@@ -44,6 +46,45 @@ TEST_F(CommandLineTest, OptionsAndSeparators)
         EXPECT_EQ(cl.pairSeparator, c.pair);
         EXPECT_EQ(cl.valueSeparator, c.value);
     }
+}
+
+TEST_F(CommandLineTest, AProfileOutsideTheProgramFolderIsRefusedWithAWarning)
+{
+    // Files that exist, so that only the place refuses them.
+    QTemporaryDir outside;
+    SettingsFixture::writeFile(outside.filePath("x.ini"), "");
+    QDir().mkpath(folder + "/sub");
+    SettingsFixture::writeFile(folder + "/sub/in.ini", "");
+    SettingsFixture::writeFile(folder + "/Other.ini", "");
+    const QString fromFolder = QDir(folder).relativeFilePath(outside.filePath("x.ini")); // "../xyz/x.ini"
+    ASSERT_TRUE(fromFolder.startsWith("../"));
+
+    struct Case {
+        QString value;
+        bool refused;
+        QString profile;
+    };
+    const Case cases[] = {
+        {fromFolder, true, defaultProfile},
+        {outside.filePath("x.ini"), true, defaultProfile}, // absolute
+        {"..", true, defaultProfile},
+        {"sub/../../" + fromFolder.mid(3), true, defaultProfile}, // leaves the folder only after cleaning
+        {"sub/../Other.ini", false, folder + "/sub/../Other.ini"},
+        {"sub/in.ini", false, folder + "/sub/in.ini"},
+        {"./Other.ini", false, folder + "/./Other.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const CommandLine cl = run({"-profile=" + c.value});
+        EXPECT_EQ(cl.profileFileName, c.profile);
+        ASSERT_EQ(cl.warnings.size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_TRUE(cl.warnings[0].contains("-profile=" + c.value)) << cl.warnings[0].toStdString();
+            EXPECT_TRUE(cl.warnings[0].contains(defaultProfile));
+        }
+    }
+    // A refused option after an accepted one: the default profile is used.
+    EXPECT_EQ(run({"-profile=Other.ini", "-profile=" + fromFolder}).profileFileName, defaultProfile);
 }
 
 TEST_F(CommandLineTest, OptionTextAnywhereMatchesAndValueIsCutByLength)

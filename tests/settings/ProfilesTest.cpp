@@ -2,6 +2,8 @@
 
 #include "IniFile.h"
 
+#include <QDir>
+
 #include <sys/resource.h>
 #include <csignal>
 
@@ -26,7 +28,7 @@ QByteArray fixture(const char* name)
 
 TEST_F(ProfilesTest, ResetProfileWritesTheDefaultProfileByteForByte)
 {
-    ASSERT_TRUE(profiles.ResetProfileFile());
+    ASSERT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::Reset);
     const QByteArray written = readFile(profiles.defaultProfileFile());
     EXPECT_EQ(written, fixture("default_profile.ini"));
 
@@ -288,13 +290,48 @@ TEST_F(ProfilesTest, ResetProfileAfterOtherProfileKeepsSavingToTheOther)
 {
     writeFile(path("other.ini"), fixture("default_profile.ini"));
     profiles.setProfileFileName(path("other.ini"));
-    ASSERT_TRUE(profiles.ResetProfileFile());
+    ASSERT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::Reset);
     EXPECT_TRUE(QFile::exists(profiles.defaultProfileFile()));
     store.setParamText(Param::FramesPerSecond, "33");
     ASSERT_TRUE(profiles.SaveProfileFile(QString()));
     IniDocument ini;
     ASSERT_TRUE(ini.load(path("other.ini")));
     EXPECT_EQ(ini.value("TApplication.FormSettings_1", "ParameterItem5"), "33");
+}
+
+TEST_F(ProfilesTest, ResetProfileKeepsThePreviousFileAsABackup)
+{
+    const QString profile = profiles.defaultProfileFile();
+    const QString backup = Profiles::BackupFileFor(profile);
+    EXPECT_EQ(backup, profile + ".bak");
+
+    // No previous file: nothing to keep.
+    ASSERT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::Reset);
+    EXPECT_FALSE(QFile::exists(backup));
+
+    // The user's profile comes back from the backup; an older backup is replaced.
+    writeFile(backup, "an older backup");
+    store.setParamText(Param::FramesPerSecond, "33");
+    ASSERT_TRUE(profiles.SaveProfileFile(QString()));
+    const QByteArray users = readFile(profile);
+    ASSERT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::Reset);
+    EXPECT_EQ(readFile(backup), users);
+    EXPECT_EQ(readFile(profile), fixture("default_profile.ini"));
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 20);
+}
+
+TEST_F(ProfilesTest, ResetProfileWithoutABackupChangesNothing)
+{
+    const QString profile = profiles.defaultProfileFile();
+    store.setParamText(Param::FramesPerSecond, "33");
+    ASSERT_TRUE(profiles.SaveProfileFile(QString()));
+    const QByteArray users = readFile(profile);
+    // A folder where the backup belongs cannot be replaced by a file.
+    ASSERT_TRUE(QDir().mkpath(Profiles::BackupFileFor(profile)));
+
+    EXPECT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::BackupFailed);
+    EXPECT_EQ(readFile(profile), users);
+    EXPECT_EQ(store.GetParamInt(Param::FramesPerSecond), 33);
 }
 
 TEST_F(ProfilesTest, ResetSettingsOnlyReturnsToEnglishWithoutTouchingFiles)
@@ -318,7 +355,7 @@ TEST_F(ProfilesTest, ApplyCurrentSettingsUsesTheProfileName)
 
 TEST_F(ProfilesTest, WindowsRestoreAndSaveGeometryInTheDefaultProfile)
 {
-    ASSERT_TRUE(profiles.ResetProfileFile());
+    ASSERT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::Reset);
     windows[Profiles::ObrDebug].geometry = {};
     profiles.restoreWindow(Profiles::ObrDebug);
     EXPECT_EQ(windows[Profiles::ObrDebug].geometry, (WindowGeometry{0, 420, 320, 160}));

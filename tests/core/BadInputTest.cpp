@@ -1,0 +1,160 @@
+#include "CoreFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace okulon {
+namespace {
+
+using BadInput = CoreTest;
+
+constexpr qsizetype Megabyte = 1024 * 1024;
+
+void WriteFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(BadInput, AMegabyteOfOverridesIsTakenAndSavedLikeAnyOther)
+{
+    const int receiver = ParamNumber(Param::ReceivingProgram) - 1; // overrides name grid rows
+    const int wlim = ParamNumber(Param::Wlim) - 1;
+    const QString huge(Megabyte, u'x');
+    struct Case {
+        const char* name;
+        QString overrides;
+        std::string receiver; // what the receiving program's row holds afterwards
+    };
+    const Case cases[] = {
+        {"one huge value", QStringLiteral("%1=").arg(receiver) + huge, huge.toStdString()},
+        {"a huge number", QStringLiteral("%1=").arg(wlim) + QString(Megabyte, u'9'), "Clavirex"},
+        {"a huge key", QString(Megabyte, u'7') + QStringLiteral("=1"), "Clavirex"},
+        {"only separators", QString(Megabyte, u'&'), "Clavirex"},
+        {"many pairs", QStringLiteral("%1=30&").arg(wlim).repeated(Megabyte / 6), "Clavirex"},
+        {"a quote never closed", QStringLiteral("%1='").arg(receiver) + huge, "'" + huge.toStdString()},
+    };
+    const int rows = core->Parameters().rows();
+    const QString profile = dir.filePath(QStringLiteral("p.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(profile, Profiles::defaultProfileText().join(QStringLiteral("\r\n")).toUtf8());
+        core->LoadStartUpProfile(profile, c.overrides);
+        EXPECT_EQ(core->Parameters().rows(), rows);
+        // Compared by size and ends: a failure must not print a megabyte.
+        auto holdsReceiver = [&] {
+            const std::string text = core->ParameterGrid().GetParamText(Param::ReceivingProgram);
+            return text.size() == c.receiver.size() && text.substr(0, 8) == c.receiver.substr(0, 8) &&
+                   text.back() == c.receiver.back();
+        };
+        EXPECT_TRUE(holdsReceiver());
+        EXPECT_GE(core->ParameterGrid().GetParamInt(Param::Wlim), 0);
+
+        // The profile keeps the values and reads back.
+        ASSERT_TRUE(core->SaveProfile(QString()));
+        core->ParameterGrid().SetParamText(Param::ReceivingProgram, "other");
+        EXPECT_TRUE(core->LoadProfile(profile, true).empty());
+        EXPECT_TRUE(holdsReceiver());
+    }
+}
+
+TEST_F(BadInput, AFolderForAProfileIsRefused)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(core->SetParameter(ParamNumber(Param::Wlim), "77").empty());
+
+    const CommandErrors errors = core->LoadProfile(folder, true);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(folder.toStdString()), std::string::npos);
+    EXPECT_TRUE(Logged(errors[0]));
+    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
+    EXPECT_FALSE(core->SaveProfile(folder));
+
+    // At start-up: read as a missing profile, and a save at exit that says it failed.
+    log.Lines.clear();
+    const CommandErrors startUp = core->LoadStartUpProfile(folder);
+    ASSERT_FALSE(startUp.empty());
+    EXPECT_NE(startUp[0].find(folder.toStdString()), std::string::npos);
+    EXPECT_FALSE(core->ShutDown());
+    EXPECT_TRUE(Logged("could not be written"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(BadInput, LanguageFilesThatCannotBeOnesAreRefused)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder.lng"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString big = dir.filePath(QStringLiteral("big.lng"));
+    WriteFile(big, QByteArray(Localisation::MaxLanguageFileBytes + 1, 'a'));
+    struct Case {
+        QString file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {folder, "is a folder"},
+        {big, "is larger than"},
+    };
+    const QString before = core->Languages().messageText(MessageNumber(Msg::Start));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const CommandErrors errors = core->LoadLanguageFile(c.file);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+        EXPECT_EQ(core->Languages().messageText(MessageNumber(Msg::Start)), before);
+    }
+}
+
+// Exit codes of the child that saves into a folder it may not write.
+constexpr int SaveRefusedAndLogged = 3;
+constexpr int SaveSucceeded = 4;
+constexpr int NoOrdinaryUser = 5;
+// The unprivileged "nobody" of most systems.
+constexpr uid_t NobodyId = 65534;
+
+// The tests may run with every right, which no folder mode can stop: the save
+// then runs as an ordinary user.
+[[noreturn]] void ShutDownAsOrdinaryUser(ApplicationCore& core, const test::RecordingLog& log)
+{
+    if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+        std::_Exit(NoOrdinaryUser);
+    if (core.ShutDown())
+        std::_Exit(SaveSucceeded);
+    for (const auto& [line, code] : log.Lines)
+        if (code == LogCode::Event && line.find("could not be written") != std::string::npos)
+            std::_Exit(SaveRefusedAndLogged);
+    std::_Exit(0);
+}
+
+TEST_F(BadInput, AReadOnlyProfileFolderKeepsThePreviousProfile)
+{
+    const QString profile = core->ProfileFiles().defaultProfileFile();
+    ASSERT_TRUE(core->LoadStartUpProfile(profile).empty());
+    ASSERT_TRUE(core->SaveProfile(QString()));
+    const QByteArray previous = ReadFile(profile);
+    ASSERT_FALSE(previous.isEmpty());
+    ASSERT_TRUE(core->SetParameter(ParamNumber(Param::Wlim), "77").empty());
+
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(profile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                   QFile::ReadOther));
+    EXPECT_EXIT(ShutDownAsOrdinaryUser(*core, log), ::testing::ExitedWithCode(SaveRefusedAndLogged), "");
+    QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner);
+    EXPECT_EQ(ReadFile(profile), previous);
+}
+
+} // namespace
+} // namespace okulon

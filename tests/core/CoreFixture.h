@@ -1,0 +1,88 @@
+// The application core on a grey screen in a temporary program folder, with
+// every port recorded.
+#pragma once
+
+#include "TestSupport.h"
+
+#include "ApplicationCore.h"
+#include "ManualClock.h"
+#include "RecordingKeySink.h"
+#include "SampleMatrix.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace okulon {
+
+// Windows whose settle step lets other events run: here, whatever the test
+// puts into OnSettle, as a click arriving at that moment would.
+class SettlingViews : public IViews {
+public:
+    void SettleUserInterface() override
+    {
+        if (OnSettle)
+            OnSettle();
+    }
+    std::function<void()> OnSettle;
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CorePorts ports;
+        ports.Clock = &clock;
+        ports.Keys = &keys;
+        ports.Screen = &screen;
+        ports.Views = &views;
+        ports.Log = &log;
+        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
+        ASSERT_TRUE(core->LoadBuiltInDefaults().empty());
+        log.Lines.clear();
+    }
+
+    // Takes the sample in the middle of the target area into cell k, as a
+    // right click, a cell chosen and the next frame of a running loop do.
+    void StoreSampleInCell(int k)
+    {
+        if (!core->Recognising()) {
+            ASSERT_TRUE(core->StartStop());
+        }
+        ASSERT_TRUE(core->PlaceTargetByMouse(MouseButton::Right, 70, 80).empty());
+        ASSERT_EQ(core->ArmCell(k), ArmResult::Armed);
+        core->RunFrame();
+        ASSERT_TRUE(CellFilled(core->State(), k));
+    }
+
+    void StopRecognition()
+    {
+        core->StartStop();
+        core->FinishFrame();
+        ASSERT_FALSE(core->Recognising());
+    }
+
+    // Whether a log line holds text.
+    bool Logged(const std::string& text, int code = LogCode::Event) const
+    {
+        for (const auto& [line, lineCode] : log.Lines)
+            if (lineCode == code && line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    RecordingKeySink keys;
+    ImageScreenSource screen{Bitmap(400, 300, Rgb(90, 90, 90))};
+    SettlingViews views;
+    test::RecordingLog log;
+    std::unique_ptr<ApplicationCore> core;
+};
+
+} // namespace okulon

@@ -96,6 +96,8 @@ int main(int argc, char* argv[])
         WaitCursor wait;
         return core.DumpCurrentLanguage() ? 0 : 1;
     }
+    for (const QString& warning : cl.warnings)
+        core.LogLine(warning.toStdString(), LogCode::Event);
     Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
     windows.Main().refreshStartStopCaption();
 

@@ -242,28 +242,6 @@ bool ApplicationCore::ShutDown()
     return saved;
 }
 
-bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
-{
-    parameters_.SetParamInt(Param::TargetLeft, frameLeft);
-    parameters_.SetParamInt(Param::TargetTop, frameTop);
-    return profiles_.SaveProfileFile(QString());
-}
-
-void ApplicationCore::StopForExit()
-{
-    state_.PointCount = 0;
-    state_.StopRequested = true;
-    if (driver_)
-        driver_->Stop();
-}
-
-void ApplicationCore::LogExit()
-{
-    ctx_.LogMessage(Msg::Exit, "");
-    if (ctx_.Log)
-        ctx_.Log->WriteLog(std::string(), LogCode::FileStampedLine);
-}
-
 void ApplicationCore::LogLine(const std::string& text, int code)
 {
     if (ctx_.Log)
@@ -482,7 +460,6 @@ bool ApplicationCore::SaveProfile(const QString& file)
 CommandErrors ApplicationCore::ResetProfile()
 {
     return RunCommand([&]() -> CommandErrors {
-        ctx_.LogMessage(Msg::RestoringDefaults, "");
         const QString profile = profiles_.defaultProfileFile();
         const bool hadFile = QFileInfo(profile).isFile();
         std::string refusal;

@@ -105,12 +105,6 @@ public:
     // The three steps at once, for a run without windows (the target's
     // position stays as the parameters hold it).
     bool ShutDown();
-    // The program's close, step by step, with the windows' work between the
-    // steps: the capture frame's position and the profile saved; recognition
-    // stopped; the exit logged.
-    bool SaveProfileForExit(int frameLeft, int frameTop);
-    void StopForExit();
-    void LogExit();
     // A line of the windows' own commands in the event log.
     void LogLine(const std::string& text, int code);
 

@@ -84,12 +84,6 @@ void RecognitionDriver::OnFrameTimer()
     RunOneFrame();
 }
 
-void RecognitionDriver::Stop()
-{
-    frameTimer_.stop();
-    autoStartTimer_.stop();
-}
-
 void RecognitionDriver::StartAutoStartTimer(std::function<bool()> mainWindowVisible)
 {
     mainWindowVisible_ = std::move(mainWindowVisible);

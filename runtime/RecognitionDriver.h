@@ -35,9 +35,6 @@ public:
     // whether the main window is shown when it fires.
     void StartAutoStartTimer(std::function<bool()> mainWindowVisible);
 
-    // The program is closing: no further frame and no automatic start.
-    void Stop();
-
     // Re-arms the frame timer after something changed the frame period
     // during the wait.
     void Reschedule();

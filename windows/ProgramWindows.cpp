@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 namespace okulon {
 
 ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs)
@@ -49,6 +52,13 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     QObject::connect(m_log.get(), &TFormLog::shown, main, [&core, main] {
         if (main->isVisible())
             core.ParameterGrid().SetParamInt(Param::ShowEventLog, 1);
+    });
+
+    // Keys never go to one of our own windows, whatever parameter 101 says.
+    const std::vector<QWidget*> own{m_formP.get(), m_about.get(), m_log.get(), m_main.get(), m_settings.get()};
+    core.SetOwnWindowCaptions([own](const std::string& caption) {
+        const QString title = QString::fromStdString(caption);
+        return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
     });
 
     Localisation& languages = core.Languages();

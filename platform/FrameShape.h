@@ -11,9 +11,11 @@ namespace okulon {
 // True when the window system can show translucent windows.
 bool TranslucentWindowsAvailable();
 
-// Makes only a border of borderPx around the window visible, while the whole
-// window keeps taking the mouse. Does nothing where the window system has no
-// such shapes; call again after every resize.
-void ShowOutlineOnly(QWidget* window, int borderPx);
+// Makes only a border of borderPx around window visible. The mouse still
+// reaches the whole rectangle: presses, moves and releases inside it are
+// given to mouseTarget as if they had landed on it. Follows the window as it
+// moves, resizes, shows and hides. Does nothing where the window system has
+// no such shapes.
+void ShowOutlineOnly(QWidget* window, QWidget* mouseTarget, int borderPx);
 
 } // namespace okulon

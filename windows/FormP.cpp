@@ -83,7 +83,8 @@ void TFormP::closeForExit()
 
 void TFormP::placeFrame(int left, int top, int width, int height)
 {
-    move(left, top);
+    m_position = QPoint(left, top);
+    move(m_position);
     sizeFrame(width, height);
 }
 
@@ -99,6 +100,8 @@ bool TFormP::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
+        // A click gives the frame the keyboard, for its Ctrl+arrow keys.
+        activateWindow();
         Shape1MouseDown(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
         return true;
     }
@@ -123,9 +126,9 @@ void TFormP::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPo
         return;
     DragStart = pos;
     m_dragStartGlobal = globalPos;
-    m_dragStartWindow = this->pos();
+    m_dragStartWindow = m_position;
     DragActive = true;
-    m_core.SetCaptureOrigin(x(), y());
+    m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
 void TFormP::Shape1MouseMove(QPoint globalPos)
@@ -135,14 +138,15 @@ void TFormP::Shape1MouseMove(QPoint globalPos)
     // The pointer's movement since the press, from screen positions: the
     // window system may not have moved the window yet when the next motion
     // arrives, so positions inside the window would lag behind.
-    move(m_dragStartWindow + (globalPos - m_dragStartGlobal));
-    m_core.SetCaptureOrigin(x(), y());
+    m_position = m_dragStartWindow + (globalPos - m_dragStartGlobal);
+    move(m_position);
+    m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
 void TFormP::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
 {
     DragActive = false;
-    const CommandErrors errors = m_core.DropCaptureFrame(x(), y());
+    const CommandErrors errors = m_core.DropCaptureFrame(m_position.x(), m_position.y());
     for (const std::string& e : errors)
         m_dialogs.showError(this, QString::fromStdString(e));
     if (button == Qt::RightButton && errors.empty())
@@ -151,13 +155,17 @@ void TFormP::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
 
 void TFormP::FormActivate()
 {
-    m_core.SetCaptureOrigin(x(), y());
+    m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
 void TFormP::resizeSide(Param side, int newValue)
 {
     for (const std::string& e : m_core.SetTargetSide(side, std::max(newValue, MinSidePx)))
         m_dialogs.showError(this, QString::fromStdString(e));
+    // The configuration hid and showed the frame: keep the keyboard here for
+    // the next step.
+    if (isVisible())
+        activateWindow();
 }
 
 void TFormP::MenuItem1Click() { resizeSide(Param::TargetWidth, width() + ResizeStepPx); }
@@ -178,6 +186,8 @@ void TFormP::closeEvent(QCloseEvent* event)
 void TFormP::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (pos() != m_position)
+        move(m_position);
     updateShape();
 }
 
@@ -198,7 +208,7 @@ void TFormP::changeEvent(QEvent* event)
 void TFormP::updateShape()
 {
     if (isVisible() && !TranslucentWindowsAvailable())
-        ShowOutlineOnly(this, OutlineWidthPx);
+        ShowOutlineOnly(this, Shape1, OutlineWidthPx);
 }
 
 } // namespace okulon

@@ -36,6 +36,10 @@ public:
     // Placed and sized by the configuration, Start, Stop and the calibration.
     void placeFrame(int left, int top, int width, int height);
     void sizeFrame(int width, int height);
+    // Where the frame was put (by the program or by a drag). The window
+    // system may report another place for a moment after the frame is shown
+    // again (a window manager that re-frames it), so the frame keeps its own.
+    QPoint framePosition() const { return m_position; }
 
     QWidget* Shape1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -74,6 +78,7 @@ private:
     ApplicationCore& m_core;
     IDialogs& m_dialogs;
     bool m_closingForExit = false;
+    QPoint m_position;
     QPoint m_dragStartGlobal;
     QPoint m_dragStartWindow;
 };

@@ -35,7 +35,7 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
 
     TFormP* frame = m_formP.get();
     TRaspGlaz* main = m_main.get();
-    views.setCaptureFramePositionQuery([frame] { return frame->pos(); });
+    views.setCaptureFramePositionQuery([frame] { return frame->framePosition(); });
     QObject::connect(&views, &ViewSignals::captureFramePlacementRequested, frame, &TFormP::placeFrame);
     QObject::connect(&views, &ViewSignals::captureFrameSizeRequested, frame, &TFormP::sizeFrame);
     QObject::connect(&views, &ViewSignals::captureFrameVisibilityRequested, frame, [frame, main](bool visible) {

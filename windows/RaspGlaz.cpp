@@ -697,7 +697,7 @@ void TRaspGlaz::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
-    const QPoint frame = m_windows.FormP ? m_windows.FormP->pos() : QPoint(m_core.State().CaptureOrigin.X,
+    const QPoint frame = m_windows.FormP ? m_windows.FormP->framePosition() : QPoint(m_core.State().CaptureOrigin.X,
                                                                            m_core.State().CaptureOrigin.Y);
     if (!m_core.SaveProfileForExit(frame.x(), frame.y()))
         m_dialogs.showError(this, QStringLiteral("The profile could not be written to %1.")

@@ -7,6 +7,6 @@ bool TranslucentWindowsAvailable()
     return true;
 }
 
-void ShowOutlineOnly(QWidget*, int) { }
+void ShowOutlineOnly(QWidget*, QWidget*, int) { }
 
 } // namespace okulon

@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, ClosingTheCaptureFrameClosesTheProgramTheProperWay)
 TEST_F(MainWindowTest, CloseSequenceSavesProfileLogsExitAndKeepsWindowMarks)
 {
     main().show();
-    frame().move(123, 45);
+    frame().placeFrame(123, 45, 120, 80);
     core->ParameterGrid().SetParamInt(Param::ShowMatrixWindow, 1);
     main().close();
     EXPECT_FALSE(main().isVisible());

@@ -30,10 +30,10 @@ long long DistanceSquared(const QRect& r, const QRect& screen)
 
 } // namespace
 
-QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QSize fallbackSize)
+QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback)
 {
     if (stored.width() < MinStoredWindowSizePx || stored.height() < MinStoredWindowSizePx)
-        stored.setSize(fallbackSize);
+        stored = fallback;
     if (screens.isEmpty())
         return stored;
     const int wanted = std::min(stored.width(), MinVisibleWindowPartPx) * std::min(stored.height(), MinVisibleWindowPartPx);
@@ -74,7 +74,7 @@ void WidgetGeometry::restoreGeometry(const WindowGeometry& geometry)
     for (const QScreen* s : QGuiApplication::screens())
         screens << s->availableGeometry();
     const QRect r = KeepOnScreens(QRect(geometry.left, geometry.top, geometry.width, geometry.height), screens,
-                                  m_window->size());
+                                  QRect(m_window->pos(), m_window->size()));
     m_window->move(r.topLeft());
     m_window->resize(r.size());
 }

@@ -17,16 +17,17 @@ class QWidget;
 namespace okulon {
 
 // Smallest stored width or height taken from a profile; smaller values
-// (the default profile holds 0 x 0 for some windows) keep the window's size.
+// (the default profile holds 0 x 0 at 0, 0 for some windows) keep the
+// window's own place and size.
 inline constexpr int MinStoredWindowSizePx = 40;
 // How much of a window must stay on a screen so that it can be grabbed.
 inline constexpr int MinVisibleWindowPartPx = 40;
 
-// Where a stored rectangle may go given the screens' available areas: tiny
-// sizes replaced by fallbackSize, and a rectangle showing less than
-// MinVisibleWindowPartPx of itself on every screen moved onto the screen
-// nearest to it. Without screens the rectangle is returned with its size fixed.
-QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QSize fallbackSize);
+// Where a stored rectangle may go given the screens' available areas: a tiny
+// size means nothing was stored, and the window keeps fallback (its own place
+// and size); a rectangle showing less than MinVisibleWindowPartPx of itself on
+// every screen is moved onto the screen nearest to it.
+QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback);
 
 class WidgetGeometry : public IStoredWindow {
 public:

@@ -46,11 +46,11 @@ TEST(KeepOnScreens, TinySizesAndLostWindows)
     const Case cases[] = {
         {{10, 20, 300, 200}, {10, 20, 300, 200}},      // on the first screen
         {{-1000, 100, 300, 200}, {-1000, 100, 300, 200}}, // on the left screen
-        {{0, 0, 0, 0}, {0, 0, 320, 120}},             // a stored 0 x 0 keeps the window's size
+        {{0, 0, 0, 0}, {340, 0, 320, 120}},           // a stored 0 x 0 keeps the window's place and size
         {{5000, 100, 300, 200}, {724, 100, 300, 200}}, // off to the right: pulled back
         {{1010, 100, 300, 200}, {724, 100, 300, 200}}, // only a sliver shows
         {{100, -5000, 300, 200}, {100, 0, 300, 200}},  // far above
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KeepOnScreens(c.stored, screens, QSize(320, 120)), c.expected) << c.stored.x() << "," << c.stored.y();
+        EXPECT_EQ(KeepOnScreens(c.stored, screens, QRect(340, 0, 320, 120)), c.expected) << c.stored.x() << "," << c.stored.y();
 }

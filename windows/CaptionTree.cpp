@@ -45,6 +45,13 @@ CaptionNode& CaptionNode::addGroupBox(QGroupBox* box)
 
 CaptionNode& CaptionNode::addAction(QAction* action)
 {
+    // A separator keeps its caption ("-") for the language texts but shows
+    // none: some styles would draw it on the line.
+    if (action->isSeparator()) {
+        const QString design = action->text().isEmpty() ? QStringLiteral("-") : action->text();
+        action->setText(QString());
+        return addText(design);
+    }
     QPointer<QAction> a(action);
     return add([a] { return a ? a->text() : QString(); }, [a](const QString& t) { if (a) a->setText(t); });
 }

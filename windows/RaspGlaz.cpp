@@ -133,6 +133,7 @@ void TRaspGlaz::createControls()
     pal.setColor(QPalette::Window, Qt::black);
     central->setPalette(pal);
     central->setAutoFillBackground(true);
+    central->installEventFilter(this); // its resizes lay the controls out
     setCentralWidget(central);
 
     Lab_infoWobr = new QLabel(central);
@@ -359,10 +360,11 @@ void TRaspGlaz::layOut()
     Panel1->raise();
 }
 
-void TRaspGlaz::resizeEvent(QResizeEvent* event)
+bool TRaspGlaz::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
-    layOut();
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        layOut();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,

@@ -416,3 +416,29 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothingAndFailuresShowAnError)
 
 } // namespace
 } // namespace okulon
+
+namespace okulon {
+namespace {
+
+TEST_F(MainWindowTest, HugeGridValuesAreRefusedOrKeptWithoutHarm)
+{
+    const QString huge(10000, u'7');
+    const QString hugeText(10000, u'x');
+    for (const Param p : {Param::Wlim, Param::FramesPerSecond, Param::TargetWidth, Param::ReceivingProgram,
+                          Param::StructureFile, Param::StructureColour, Param::LanguageFile}) {
+        const bool numeric = p == Param::Wlim || p == Param::FramesPerSecond || p == Param::TargetWidth;
+        core->ParameterGrid().SetParamText(ParamNumber(p), (numeric ? huge : hugeText).toStdString());
+    }
+    core->ApplyCurrentSettings();
+    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    main().m_play0->trigger();
+    EXPECT_TRUE(core->Recognising());
+    main().m_play0->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
+    EXPECT_LE(frame().width(), 200);
+    main().close();
+    EXPECT_TRUE(QFile::exists(core->ProfileFiles().profileFileName()));
+}
+
+} // namespace
+} // namespace okulon

@@ -8,6 +8,7 @@
 #include "MessageIds.h"
 #include "ParameterTableModel.h"
 #include "ValueText.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,15 +46,6 @@ Color FromQColor(const QColor& colour)
     return static_cast<Color>(rgb.red()) | (static_cast<Color>(rgb.green()) << 8)
         | (static_cast<Color>(rgb.blue()) << 16);
 }
-
-// The hourglass for as long as a profile is read or written.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The title row (row 0: "VALUES", "COMMENT") stays in view above the
 // scrolling rows, as the header whose borders the user drags to size the

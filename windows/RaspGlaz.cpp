@@ -102,20 +102,20 @@ TRaspGlaz::TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialog
     buildCaptionTree();
     connectViews();
 
-    m_geometry.addValue(QStringLiteral("pic2_Left"), [this] { return QString::number(pic2->x()); },
-                        [this](const QString& v) {
-                            bool ok = false;
-                            const int x = v.toInt(&ok);
-                            if (ok)
-                                pic2->move(x, pic2->y());
-                        });
-    m_geometry.addValue(QStringLiteral("pic2_Top"), [this] { return QString::number(pic2->y()); },
-                        [this](const QString& v) {
-                            bool ok = false;
-                            const int y = v.toInt(&ok);
-                            if (ok)
-                                pic2->move(pic2->x(), y);
-                        });
+    // Where the video picture lies in the window, kept with the geometry.
+    auto pictureCoordinate = [this](const char* name, bool horizontal) {
+        m_geometry.addValue(
+            QString::fromLatin1(name),
+            [this, horizontal] { return QString::number(horizontal ? pic2->x() : pic2->y()); },
+            [this, horizontal](const QString& v) {
+                bool ok = false;
+                const int value = v.toInt(&ok);
+                if (ok)
+                    pic2->move(horizontal ? value : pic2->x(), horizontal ? pic2->y() : value);
+            });
+    };
+    pictureCoordinate("pic2_Left", true);
+    pictureCoordinate("pic2_Top", false);
     // Kept in the profile, empty, for the files of older versions.
     m_geometry.addValue(QStringLiteral("sizx"), [] { return QString(); }, nullptr);
     m_geometry.addValue(QStringLiteral("sizy"), [] { return QString(); }, nullptr);

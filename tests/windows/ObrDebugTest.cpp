@@ -199,6 +199,8 @@ TEST_F(ObrDebugTest, StartsWhiteAtItsStoredPlaceWithItsCaptions)
     EXPECT_EQ(matrix().palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(CaptionCount(*matrix().captions()), TObr_debug::CaptionLines);
     EXPECT_EQ(matrix().windowTitle(), QStringLiteral("Matrix of Samples"));
+    ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
+    EXPECT_EQ(matrix().windowTitle(), QStringLiteral("Матрица образцов"));
     EXPECT_FALSE(matrix().Img_border->isVisibleTo(&matrix()));
 }
 
@@ -274,6 +276,19 @@ TEST_F(ObrDebugTest, BestCellFrameFollowsTheBestCell)
         for (const QPoint p : {QPoint(2, 2), QPoint(c.side - 3, c.side - 3), QPoint(c.side / 2, c.side / 2)})
             EXPECT_EQ(border.pixelColor(p).alpha(), 0) << p.x() << "," << p.y();
     }
+}
+
+TEST_F(ObrDebugTest, AClickOnTheFramedCellReachesThePicture)
+{
+    configure(Cols, Rows);
+    matrix().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&matrix()));
+    views.HighlightBestCell(10);
+    ASSERT_TRUE(matrix().Img_border->isVisible());
+    // Through the window, so that the widget under the pointer takes the click.
+    QTest::mousePress(matrix().windowHandle(), Qt::LeftButton, {}, QPoint(150, 250));
+    EXPECT_EQ(matrix().swapClicks(), 1);
+    EXPECT_EQ(matrix().swapFirst(), (MatrixCell{1, 2, 10}));
 }
 
 TEST_F(ObrDebugTest, AClickWhileSamplingChoosesTheCellForTheNextSampleOnly)

@@ -271,7 +271,8 @@ TEST_F(ObrDebugTest, BestCellFrameFollowsTheBestCell)
         // Red lines two pixels wide, transparent inside.
         const QImage& border = matrix().BorderBitmap;
         ASSERT_EQ(border.size(), QSize(c.side, c.side));
-        for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(c.side - 2, c.side / 2), QPoint(c.side / 2, c.side - 1)})
+        for (const QPoint p :
+             {QPoint(0, 0), QPoint(1, 1), QPoint(c.side - 2, c.side / 2), QPoint(c.side / 2, c.side - 1)})
             EXPECT_EQ(border.pixelColor(p), TObr_debug::FrameColour) << p.x() << "," << p.y();
         for (const QPoint p : {QPoint(2, 2), QPoint(c.side - 3, c.side - 3), QPoint(c.side / 2, c.side / 2)})
             EXPECT_EQ(border.pixelColor(p).alpha(), 0) << p.x() << "," << p.y();

@@ -5,6 +5,7 @@
 #include "FormLog.h"
 #include "FormP.h"
 #include "FormSettings.h"
+#include "ObrDebug.h"
 #include "RaspGlaz.h"
 #include "ViewSignals.h"
 
@@ -18,10 +19,12 @@ namespace okulon {
 ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs)
     : m_core(core)
 {
-    // The matrix, stripes, channels and structures windows and the
-    // calibration prompt come between the log and the main window.
+    // The stripes window comes between the matrix window and the log; the
+    // channels and structures windows and the calibration prompt between the
+    // log and the main window.
     m_formP = std::make_unique<TFormP>(core, dialogs);
     m_about = std::make_unique<TfAbout>(core.ProfileFiles());
+    m_matrix = std::make_unique<TObr_debug>(core, views);
     m_log = std::make_unique<TFormLog>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
     m_main = std::make_unique<TRaspGlaz>(core, views, dialogs);
     m_settings = std::make_unique<TFormSettings>(core, dialogs);
@@ -29,6 +32,7 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     SecondaryWindows windows;
     windows.FormP = m_formP.get();
     windows.fAbout = m_about.get();
+    windows.Obr_debug = m_matrix.get();
     windows.FormLog = m_log.get();
     windows.FormSettings = m_settings.get();
     m_main->setSecondaryWindows(windows);
@@ -49,13 +53,16 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
                      [main] { main->secondaryWindowClosed(main->miShowSettingsForm); });
     QObject::connect(m_log.get(), &TFormLog::closeRequested, main,
                      [main] { main->secondaryWindowClosed(main->m_log); });
+    QObject::connect(m_matrix.get(), &TObr_debug::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->m_MatrixObr); });
     QObject::connect(m_log.get(), &TFormLog::shown, main, [&core, main] {
         if (main->isVisible())
             core.ParameterGrid().SetParamInt(Param::ShowEventLog, 1);
     });
 
     // Keys never go to one of our own windows, whatever parameter 101 says.
-    const std::vector<QWidget*> own{m_formP.get(), m_about.get(), m_log.get(), m_main.get(), m_settings.get()};
+    const std::vector<QWidget*> own{m_formP.get(), m_about.get(), m_matrix.get(), m_log.get(), m_main.get(),
+                                   m_settings.get()};
     core.SetOwnWindowCaptions([own](const std::string& caption) {
         const QString title = QString::fromStdString(caption);
         return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
@@ -64,6 +71,7 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     Localisation& languages = core.Languages();
     languages.setLocalisedWindow(Localisation::RaspGlaz, main->captions());
     languages.setLocalisedWindow(Localisation::FAbout, m_about->captions());
+    languages.setLocalisedWindow(Localisation::ObrDebug, m_matrix->captions());
     languages.setLocalisedWindow(Localisation::FormLog, m_log->captions());
     languages.setProcessPendingEvents([] { QCoreApplication::processEvents(); });
 

@@ -14,6 +14,7 @@ class IDialogs;
 class TFormLog;
 class TFormP;
 class TFormSettings;
+class TObr_debug;
 class TRaspGlaz;
 class TfAbout;
 class ViewSignals;
@@ -28,11 +29,13 @@ public:
     TFormSettings& Settings() { return *m_settings; }
     TFormLog& Log() { return *m_log; }
     TfAbout& About() { return *m_about; }
+    TObr_debug& Matrix() { return *m_matrix; }
 
 private:
     ApplicationCore& m_core;
     std::unique_ptr<TFormP> m_formP;
     std::unique_ptr<TfAbout> m_about;
+    std::unique_ptr<TObr_debug> m_matrix;
     std::unique_ptr<TFormLog> m_log;
     std::unique_ptr<TRaspGlaz> m_main;
     std::unique_ptr<TFormSettings> m_settings;

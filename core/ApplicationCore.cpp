@@ -289,7 +289,8 @@ CommandErrors ApplicationCore::PlaceTargetByMouse(MouseButton button, int x, int
 CommandErrors ApplicationCore::PressOnVideo(MouseButton button, int x, int y)
 {
     return RunCommand([&]() -> CommandErrors {
-        if (!Recognising() && state_.TargetWidth > 0 && state_.TargetHeight > 0) {
+        // While a calibration runs the frame stays hidden and the frames are its own.
+        if (!Recognising() && !calibration_.Running() && state_.TargetWidth > 0 && state_.TargetHeight > 0) {
             IViews& views = ctx_.View();
             views.SetCaptureFrameVisible(false);
             views.WaitForScreenRepaint();

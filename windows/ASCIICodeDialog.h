@@ -21,7 +21,7 @@ class TfASCIICodeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The results the dialog closes with (those of the original program).
+    // The results the dialog closes with: 1 for OK, 2 for Cancel.
     static constexpr int ModalResultOk = 1;
     static constexpr int ModalResultCancel = 2;
 

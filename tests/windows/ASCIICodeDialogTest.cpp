@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ASCIICodeDialogKeyUp,
                                            KeyUpCase{"shift", Qt::Key_Shift, Qt::ShiftModifier, 16},
                                            KeyUpCase{";", Qt::Key_Semicolon, Qt::NoModifier, 186}));
 
-TEST_F(ASCIICodeDialogTest, OkAndCancelGiveTheOriginalModalResults)
+TEST_F(ASCIICodeDialogTest, OkAndCancelGiveTheirModalResults)
 {
     dialog.bbOk->click();
     EXPECT_EQ(dialog.result(), TfASCIICodeDialog::ModalResultOk);
@@ -447,7 +447,7 @@ struct OutsideCase {
 class ChooseKeyCodeOutside : public ChooseKeyCodeTest, public ::testing::WithParamInterface<OutsideCase> {};
 
 // Codes the lists do not hold open the dialog at 0; Cancel gives them back.
-// 256 passes the original's range test but is no index of the lists either.
+// 256 passes the range test of ChooseKeyCode but is no index of the lists either.
 TEST_P(ChooseKeyCodeOutside, OpensAtZero)
 {
     const OutsideCase& c = GetParam();

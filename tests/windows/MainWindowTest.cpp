@@ -4,10 +4,14 @@
 
 #include "ApplicationCore.h"
 #include "CaptionTree.h"
+#include "FormLog.h"
 #include "FormP.h"
+#include "FormSettings.h"
+#include "ObrDebug.h"
 #include "ImageScreenSource.h"
 #include "ManualClock.h"
 #include "ProgramWindows.h"
+#include "RecordingKeySink.h"
 #include "RaspGlaz.h"
 #include "VideoPicture.h"
 #include "ViewSignals.h"
@@ -38,6 +42,7 @@ protected:
         ports.Clock = &clock;
         ports.Screen = &screen;
         ports.Views = &views;
+        ports.Keys = &keys;
         core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
         windows = std::make_unique<ProgramWindows>(*core, views, dialogs);
         // No profile yet: the built-in values, and the file written at exit.
@@ -78,6 +83,7 @@ protected:
 
     QTemporaryDir dir;
     ManualClock clock;
+    RecordingKeySink keys;
     ImageScreenSource screen{Bitmap(1000, 800, Rgb(90, 90, 90))};
     ViewSignals views;
     test::FakeDialogs dialogs;
@@ -419,6 +425,29 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothingAndFailuresShowAnError)
 
 namespace okulon {
 namespace {
+
+TEST_F(MainWindowTest, KeysNeverGoToOneOfOurOwnWindows)
+{
+    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    // (The log window's title changes with every line it shows.)
+    for (QWidget* own : std::initializer_list<QWidget*>{&main(), &windows->Settings(), &windows->Matrix()}) {
+        SCOPED_TRACE(own->windowTitle().toStdString());
+        keys.LookedUpCaptions.clear();
+        core->ParameterGrid().SetParamText(ParamNumber(Param::ReceivingProgram), own->windowTitle().toStdString());
+        ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+        ASSERT_TRUE(core->StartStop());
+        EXPECT_TRUE(keys.LookedUpCaptions.empty());
+        core->StartStop();
+        EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
+    }
+    // Another program's window is looked up as usual.
+    core->ParameterGrid().SetParamText(ParamNumber(Param::ReceivingProgram), "Clavirex");
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+    ASSERT_TRUE(core->StartStop());
+    EXPECT_EQ(keys.LookedUpCaptions, std::vector<std::string>{"Clavirex"});
+    core->StartStop();
+    EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
+}
 
 TEST_F(MainWindowTest, HugeGridValuesAreRefusedOrKeptWithoutHarm)
 {

@@ -74,6 +74,12 @@ std::unique_ptr<CaptionNode> CaptionNode::ForWindow(QWidget* window)
                                          [w](const QString& t) { if (w) w->setWindowTitle(t); });
 }
 
+std::unique_ptr<CaptionNode> CaptionNode::ForText(const QString& designCaption)
+{
+    auto text = std::make_shared<QString>(designCaption);
+    return std::make_unique<CaptionNode>([text] { return *text; }, [text](const QString& t) { *text = t; });
+}
+
 int CaptionCount(const ICaptioned& root)
 {
     int n = root.hasCaption() ? 1 : 0;

@@ -51,6 +51,8 @@ public:
 
     // The root of a window's tree: its title.
     static std::unique_ptr<CaptionNode> ForWindow(QWidget* window);
+    // A root that only holds its caption.
+    static std::unique_ptr<CaptionNode> ForText(const QString& designCaption);
 
 private:
     Getter m_get;

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 
 #include "ApplicationCore.h"
+#include "CaptionTree.h"
 #include "About.h"
 #include "FormLog.h"
 #include "FormP.h"
@@ -73,6 +74,16 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     languages.setLocalisedWindow(Localisation::FAbout, m_about->captions());
     languages.setLocalisedWindow(Localisation::ObrDebug, m_matrix->captions());
     languages.setLocalisedWindow(Localisation::FormLog, m_log->captions());
+    // The stripes and channel diagrams keep their caption lines until their
+    // windows exist, so that a language dumped now loads back.
+    for (const auto& [window, lines] : {std::pair{Localisation::FormPol, StripesCaptionLines},
+                                        std::pair{Localisation::FormSot, ChannelsCaptionLines}}) {
+        auto holder = CaptionNode::ForText(QString());
+        for (int i = 1; i < lines; ++i)
+            holder->addText(QString());
+        languages.setLocalisedWindow(window, holder.get());
+        m_captionHolders.push_back(std::move(holder));
+    }
     languages.setProcessPendingEvents([] { QCoreApplication::processEvents(); });
 
     main->FormCreate();

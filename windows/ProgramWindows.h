@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace okulon {
 
 class ApplicationCore;
+class CaptionNode;
 class IDialogs;
 class TFormLog;
 class TFormP;
@@ -31,8 +33,13 @@ public:
     TfAbout& About() { return *m_about; }
     TObr_debug& Matrix() { return *m_matrix; }
 
+    // Caption lines of the windows still to come.
+    static constexpr int StripesCaptionLines = 1;
+    static constexpr int ChannelsCaptionLines = 4;
+
 private:
     ApplicationCore& m_core;
+    std::vector<std::unique_ptr<CaptionNode>> m_captionHolders;
     std::unique_ptr<TFormP> m_formP;
     std::unique_ptr<TfAbout> m_about;
     std::unique_ptr<TObr_debug> m_matrix;

@@ -426,6 +426,21 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothingAndFailuresShowAnError)
 namespace okulon {
 namespace {
 
+TEST_F(MainWindowTest, ADumpHoldsEveryCaptionSectionAsTheLanguageGaveIt)
+{
+    // Every window takes exactly its section's lines and gives them back.
+    for (const BuiltinLanguage language : {BuiltinLanguage::English, BuiltinLanguage::Russian}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        const QStringList text = BuiltinLanguageText(language);
+        core->Languages().ApplyLanguageText(text);
+        ASSERT_TRUE(core->DumpCurrentLanguage());
+        const QStringList dumped = core->Languages().currentText();
+        for (int k = Localisation::FirstCaptionSection;
+             k < Localisation::FirstCaptionSection + Localisation::WindowCount; ++k)
+            EXPECT_EQ(ExtractSection(dumped, k), ExtractSection(text, k)) << "section " << k;
+    }
+}
+
 TEST_F(MainWindowTest, KeysNeverGoToOneOfOurOwnWindows)
 {
     core->DriveFromEventLoop([this] { return main().isVisible(); });

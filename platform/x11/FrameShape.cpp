@@ -113,9 +113,17 @@ protected:
             if (button == Qt::NoButton)
                 return true; // the wheel
             const bool press = (e->response_type & ~0x80) == XCB_BUTTON_PRESS;
+            // The press lands on the catcher, not on the frame: give the frame
+            // the keyboard, as a click on it would.
+            if (press)
+                activateFrame(b->time);
             m_buttons = press ? (m_buttons | button) : (m_buttons & ~button);
             deliver(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, button,
                     QPoint(b->root_x, b->root_y));
+            // The release drops the frame, which hides it for the screen copy
+            // and so loses the keyboard: ask for it again.
+            if (!press && m_window && m_window->isVisible())
+                activateFrame(b->time);
             return true;
         }
         case XCB_MOTION_NOTIFY: {
@@ -132,6 +140,22 @@ protected:
     }
 
 private:
+    // Asks the window manager to activate the frame, as a pager would: the
+    // request of a user's click, which no focus-stealing rule turns down.
+    void activateFrame(xcb_timestamp_t time)
+    {
+        static constexpr long SourcePager = 2;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = static_cast<Window>(m_window->winId());
+        e.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = SourcePager;
+        e.xclient.data.l[1] = static_cast<long>(time);
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+
     static Qt::MouseButton ButtonOf(int detail)
     {
         switch (detail) {

@@ -1,94 +1,26 @@
 // The main window and the capture frame over a real application core, under
 // the offscreen platform, with the dialogs answered by the test.
-#include "FakeDialogs.h"
+#include "ProgramFixture.h"
 
-#include "ApplicationCore.h"
 #include "CaptionTree.h"
 #include "FormLog.h"
 #include "FormP.h"
 #include "FormSettings.h"
 #include "ObrDebug.h"
-#include "ImageScreenSource.h"
-#include "ManualClock.h"
-#include "ProgramWindows.h"
-#include "RecordingKeySink.h"
-#include "RaspGlaz.h"
 #include "VideoPicture.h"
-#include "ViewSignals.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
-#include <QApplication>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace okulon {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CorePorts ports;
-        ports.Clock = &clock;
-        ports.Screen = &screen;
-        ports.Views = &views;
-        ports.Keys = &keys;
-        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
-        windows = std::make_unique<ProgramWindows>(*core, views, dialogs);
-        // No profile yet: the built-in values, and the file written at exit.
-        ASSERT_TRUE(core->LoadStartUpProfile(core->ProfileFiles().defaultProfileFile()).empty());
-        main().refreshStartStopCaption();
-    }
-
-    void TearDown() override
-    {
-        windows.reset();
-        core.reset();
-    }
-
-    TRaspGlaz& main() { return windows->Main(); }
-    // Runs the event loop, the virtual clock moving on, until done() holds.
-    bool waitUntil(const std::function<bool()>& done)
-    {
-        return QTest::qWaitFor([&] {
-            clock.Advance(10);
-            return done();
-        });
-    }
-    static void activate(QWidget& w)
-    {
-        w.show();
-        // The offscreen platform has no window manager to activate it.
-        QApplication::setActiveWindow(&w);
-    }
     TFormP& frame() { return windows->CaptureFrame(); }
-    int param(Param p) { return core->ParameterGrid().GetParamInt(p); }
-    QString logText() const
-    {
-        QFile f(core->ProgramLog()->logFileName());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll());
-    }
-
-    QTemporaryDir dir;
-    ManualClock clock;
-    RecordingKeySink keys;
-    ImageScreenSource screen{Bitmap(1000, 800, Rgb(90, 90, 90))};
-    ViewSignals views;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ApplicationCore> core;
-    std::unique_ptr<ProgramWindows> windows;
 };
 
 TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)

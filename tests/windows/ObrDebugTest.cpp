@@ -2,26 +2,18 @@
 // offscreen platform: the scaling, the click to cell mapping, the choice of
 // the cell for the next sample, the exchange of two cells and the best-cell
 // frame.
-#include "FakeDialogs.h"
+#include "ProgramFixture.h"
 
-#include "ApplicationCore.h"
 #include "CaptionTree.h"
-#include "ImageScreenSource.h"
-#include "ManualClock.h"
 #include "ObrDebug.h"
-#include "ProgramWindows.h"
-#include "RaspGlaz.h"
 #include "SampleMatrix.h"
 #include "VideoPicture.h"
-#include "ViewSignals.h"
 
 #include <QAction>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,29 +98,9 @@ TEST(MatrixScaling, StretchedHeightRoundsHalvesToEvenAndMatricesWithoutAreaGiveZ
     }
 }
 
-class ObrDebugTest : public ::testing::Test {
+class ObrDebugTest : public test::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CorePorts ports;
-        ports.Clock = &clock;
-        ports.Screen = &screen;
-        ports.Views = &views;
-        core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
-        windows = std::make_unique<ProgramWindows>(*core, views, dialogs);
-        ASSERT_TRUE(core->LoadStartUpProfile(core->ProfileFiles().defaultProfileFile()).empty());
-    }
-
-    void TearDown() override
-    {
-        windows.reset();
-        core.reset();
-    }
-
     TObr_debug& matrix() { return windows->Matrix(); }
-    TRaspGlaz& main() { return windows->Main(); }
-    const TrackerState& state() const { return core->State(); }
 
     // The grid of the given shape in cells big enough to hold the samples,
     // drawn width pixels wide.
@@ -168,21 +140,6 @@ protected:
     void clickCell(int k) { click(centreOf(k).x(), centreOf(k).y()); }
     // A right click on the main window's video: sampling, the live sample taken there.
     void startSampling() { QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(100, 100)); }
-    QString logText() const
-    {
-        QFile f(core->ProgramLog()->logFileName());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll());
-    }
-
-    QTemporaryDir dir;
-    ManualClock clock;
-    ImageScreenSource screen{Bitmap(1000, 800, Rgb(90, 90, 90))};
-    ViewSignals views;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ApplicationCore> core;
-    std::unique_ptr<ProgramWindows> windows;
 };
 
 TEST_F(ObrDebugTest, StartsWhiteAtItsStoredPlaceWithItsCaptions)

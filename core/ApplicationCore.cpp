@@ -2,6 +2,7 @@
 
 #include "BuiltinTexts.h"
 #include "ChannelWeights.h"
+#include "CalibrationDriver.h"
 #include "Configuration.h"
 #include "ImageFiles.h"
 #include "MatrixFiles.h"
@@ -67,6 +68,62 @@ QString RecoveryMatrixFileFor(const QString& profileFile)
     return profileFile + QStringLiteral(".recovered-samples");
 }
 
+// The core's own prompt: it remembers what it was told and passes it on to
+// the prompt window once the windows exist.
+class ApplicationCore::RelayPrompt : public ICalibrationPrompt {
+public:
+    ICalibrationPrompt* window = nullptr;
+
+    void EyeAction(int code) override
+    {
+        ICalibrationPrompt::EyeAction(code);
+        if (window)
+            window->EyeAction(code);
+    }
+    void EyeResize(int percent) override
+    {
+        ICalibrationPrompt::EyeResize(percent);
+        if (window)
+            window->EyeResize(percent);
+    }
+    void SetNumberText(const std::string& text) override
+    {
+        ICalibrationPrompt::SetNumberText(text);
+        if (window)
+            window->SetNumberText(text);
+    }
+    void MoveTo(int left, int top) override
+    {
+        ICalibrationPrompt::MoveTo(left, top);
+        if (window)
+            window->MoveTo(left, top);
+    }
+    void SetVisible(bool visible) override
+    {
+        ICalibrationPrompt::SetVisible(visible);
+        if (window)
+            window->SetVisible(visible);
+    }
+    void Repaint() override
+    {
+        if (window)
+            window->Repaint();
+    }
+    void ScreenSize(int& width, int& height) const override
+    {
+        if (window)
+            window->ScreenSize(width, height);
+        else
+            ICalibrationPrompt::ScreenSize(width, height);
+    }
+};
+
+void ApplicationCore::SetPromptWindow(ICalibrationPrompt* window)
+{
+    if (ownPrompt_)
+        ownPrompt_->window = window;
+}
+
 template <typename Command>
 CommandErrors ApplicationCore::RunCommand(Command&& command)
 {
@@ -85,7 +142,7 @@ ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     , profiles_(parameters_, localisation_, programPath)
     , files_([this] { return profiles_.profileFileName().toStdString(); })
     , ctx_(state_, parameters_)
-    , ownPrompt_(ports.Prompt ? nullptr : std::make_unique<ICalibrationPrompt>())
+    , ownPrompt_(ports.Prompt ? nullptr : std::make_unique<RelayPrompt>())
     , prompt_(ports.Prompt ? ports.Prompt : ownPrompt_.get())
     , loop_(ctx_)
     , calibration_(ctx_, *ports.Clock, *prompt_, ports.Sound)
@@ -216,6 +273,8 @@ void ApplicationCore::StopForExit()
     state_.StopRequested = true;
     if (driver_)
         driver_->Stop();
+    if (calibrationDriver_)
+        calibrationDriver_->Stop();
     // With the stop requested this ends a running loop at once: no further frame.
     loop_.FinishFrame();
     if (calibration_.Running()) {
@@ -251,13 +310,16 @@ void ApplicationCore::LogLine(const std::string& text, int code)
 void ApplicationCore::DriveFromEventLoop(std::function<bool()> mainWindowVisible)
 {
     driver_ = std::make_unique<RecognitionDriver>(loop_);
+    calibrationDriver_ = std::make_unique<CalibrationDriver>(calibration_, *ctx_.Clock, [this] { return !Busy(); });
+    QObject::connect(calibrationDriver_.get(), &CalibrationDriver::ended,
+                     [this](bool startRecognition) { CalibrationEnded(startRecognition); });
     driver_->SetFrameGate([this] { return !Busy(); });
     driver_->StartAutoStartTimer(std::move(mainWindowVisible));
 }
 
 bool ApplicationCore::StartStop()
 {
-    if (Busy())
+    if (Busy() || calibration_.Running())
         return false;
     CommandScope scope(*this);
     if (driver_) {
@@ -322,6 +384,8 @@ CommandErrors ApplicationCore::DropCaptureFrame(int left, int top)
 CommandErrors ApplicationCore::SetTargetSide(Param side, int value)
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         parameters_.SetParamInt(side, value);
         return Apply(QString());
     });
@@ -348,6 +412,8 @@ ArmResult ApplicationCore::ArmCell(int k)
 CommandErrors ApplicationCore::ExchangeCells(int first, int second)
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         if (!state_.StopRequested) {
             const std::string refusal = "Cells are exchanged only while recognition is stopped";
             ctx_.LogEvent(refusal);
@@ -360,6 +426,8 @@ CommandErrors ApplicationCore::ExchangeCells(int first, int second)
 CommandErrors ApplicationCore::LoadMatrix(const std::string& path)
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         const std::uint64_t before = state_.MatrixRevision;
         const auto error = LoadMatrixCommand(ctx_, path, profiles_.profileFileName().toStdString());
         // A file read empties the matrix first; an empty choice, or no file
@@ -373,6 +441,8 @@ CommandErrors ApplicationCore::LoadMatrix(const std::string& path)
 CommandErrors ApplicationCore::SaveMatrix(const std::string& path)
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         const auto error = SaveMatrixFile(ctx_, path);
         if (!error && !path.empty())
             savedRevision_ = state_.MatrixRevision;
@@ -383,6 +453,8 @@ CommandErrors ApplicationCore::SaveMatrix(const std::string& path)
 CommandErrors ApplicationCore::ClearMatrix()
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         okulon::ClearMatrix(ctx_);
         return {};
     });
@@ -390,27 +462,72 @@ CommandErrors ApplicationCore::ClearMatrix()
 
 CommandErrors ApplicationCore::ExportSampleFolder(const std::string& folder)
 {
-    return RunCommand([&] { return ErrorsOf(okulon::ExportSampleFolder(ctx_, folder)); });
+    return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
+        return ErrorsOf(okulon::ExportSampleFolder(ctx_, folder));
+    });
 }
 
 CommandErrors ApplicationCore::ImportSampleFolder(const std::string& folder)
 {
-    return RunCommand([&] { return ErrorsOf(okulon::ImportSampleFolder(ctx_, folder)); });
+    return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
+        return ErrorsOf(okulon::ImportSampleFolder(ctx_, folder));
+    });
 }
 
 CommandErrors ApplicationCore::LoadStructure(const std::string& path)
 {
-    return RunCommand([&] { return ErrorsOf(LoadStructureFile(ctx_, path)); });
+    return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
+        return ErrorsOf(LoadStructureFile(ctx_, path));
+    });
 }
 
 CommandErrors ApplicationCore::SetChannelWeights()
 {
-    return RunCommand([&] { return ErrorsOf(SetChannelsFormula(ctx_).Error); });
+    return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
+        return ErrorsOf(SetChannelsFormula(ctx_).Error);
+    });
 }
 
 CommandErrors ApplicationCore::StartCalibration()
 {
-    return RunCommand([&] { return ErrorsOf(calibration_.Start()); });
+    return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
+        if (auto error = calibration_.Start())
+            return {*error};
+        ctx_.View().CalibrationChanged(true);
+        if (calibrationDriver_)
+            calibrationDriver_->Begin();
+        return {};
+    });
+}
+
+CommandErrors ApplicationCore::RefusedDuringCalibration() const
+{
+    if (!calibration_.Running())
+        return {};
+    return {"Not while the automatic calibration runs: wait for its end, or release F11 to end it"};
+}
+
+void ApplicationCore::CalibrationEnded(bool startRecognition)
+{
+    ctx_.View().CalibrationChanged(false);
+    if (startRecognition) {
+        StartStop();
+        return;
+    }
+    // Recognition does not start: the frame comes back, so that it can be
+    // placed again.
+    ctx_.View().SizeCaptureFrame(state_.TargetWidth, state_.TargetHeight);
+    ctx_.View().SetCaptureFrameVisible(true);
 }
 
 void ApplicationCore::EndCalibration()
@@ -429,6 +546,8 @@ CommandErrors ApplicationCore::SetParameter(int n, const std::string& text)
 CommandErrors ApplicationCore::ApplyCurrentSettings()
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         profiles_.ApplyCurrentSettings();
         // A new frame rate takes effect at the next frame, not after the old wait.
         if (driver_)
@@ -440,6 +559,8 @@ CommandErrors ApplicationCore::ApplyCurrentSettings()
 CommandErrors ApplicationCore::LoadProfile(const QString& file, bool apply)
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); apply && !refused.empty())
+            return refused;
         if (QFileInfo(file).isDir()) {
             const std::string refusal = Quoted(file) + " is a folder, not a profile; nothing was loaded";
             ctx_.LogEvent(refusal);
@@ -461,6 +582,8 @@ bool ApplicationCore::SaveProfile(const QString& file)
 CommandErrors ApplicationCore::ResetProfile()
 {
     return RunCommand([&]() -> CommandErrors {
+        if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
+            return refused;
         const QString profile = profiles_.defaultProfileFile();
         const bool hadFile = QFileInfo(profile).isFile();
         std::string refusal;

@@ -34,6 +34,7 @@
 
 namespace okulon {
 
+class CalibrationDriver;
 class RecognitionDriver;
 
 // The backends of the engine's ports. Clock is required; the rest may be null.
@@ -153,12 +154,18 @@ public:
     CommandErrors LoadStructure(const std::string& path);
     CommandErrors SetChannelWeights();
 
-    // The automatic calibration. The frames are stepped by the caller through
+    // The automatic calibration. With DriveFromEventLoop() its frames and its
+    // ending run on Qt's event loop; otherwise the caller steps them through
     // Calibration() (RunFrame, FrameLoopDone, BeginEnding, FinishEnding).
+    // While it runs, Start, Set Current, the profile, matrix and structure
+    // commands and a second calibration are refused.
     CommandErrors StartCalibration();
     // F11 released in the main window.
     void EndCalibration();
     AutoCalibration& Calibration() { return calibration_; }
+    // The prompt window, once it exists: what the calibration tells the
+    // prompt reaches it from then on (the core keeps a copy either way).
+    void SetPromptWindow(ICalibrationPrompt* window);
     const ICalibrationPrompt& Prompt() const { return *prompt_; }
 
     // Settings and languages.
@@ -185,6 +192,10 @@ private:
     template <typename Command>
     CommandErrors RunCommand(Command&& command);
     CommandErrors Apply(const QString& configFile);
+    // The refusal of a command that must wait for the end of a running
+    // calibration; empty when none runs.
+    CommandErrors RefusedDuringCalibration() const;
+    void CalibrationEnded(bool startRecognition);
     CommandErrors TakeErrors();
     // Writes the samples not yet saved to the recovery file before they are
     // discarded; occasion completes the log line. An error text when the file
@@ -204,11 +215,13 @@ private:
     TrackerState state_;
     ConfigurationFiles files_;
     EngineContext ctx_;
-    std::unique_ptr<ICalibrationPrompt> ownPrompt_;
+    class RelayPrompt;
+    std::unique_ptr<RelayPrompt> ownPrompt_;
     ICalibrationPrompt* prompt_;
     RecognitionLoop loop_;
     AutoCalibration calibration_;
     std::unique_ptr<RecognitionDriver> driver_;
+    std::unique_ptr<CalibrationDriver> calibrationDriver_;
     CommandErrors pendingErrors_;
     int busyDepth_ = 0;
     // The state's MatrixRevision when the matrix last matched a file.

@@ -174,6 +174,8 @@ public:
         (void)top;
     }
     virtual void ShowMainWindow() {}
+    // The automatic calibration started (running = true) or ended.
+    virtual void CalibrationChanged(bool running) { (void)running; }
 };
 
 } // namespace okulon

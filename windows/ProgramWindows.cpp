@@ -5,6 +5,7 @@
 #include "About.h"
 #include "FormLog.h"
 #include "FormP.h"
+#include "FormPAK.h"
 #include "FormSettings.h"
 #include "ObrDebug.h"
 #include "RaspGlaz.h"
@@ -27,6 +28,12 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     m_about = std::make_unique<TfAbout>(core.ProfileFiles());
     m_matrix = std::make_unique<TObr_debug>(core, views);
     m_log = std::make_unique<TFormLog>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
+    m_prompt = std::make_unique<TForm_PAK>();
+    m_prompt->setTargetArea([&core] {
+        const TrackerState& s = core.State();
+        return QRect(s.CaptureOrigin.X, s.CaptureOrigin.Y, s.TargetWidth, s.TargetHeight);
+    });
+    core.SetPromptWindow(m_prompt.get());
     m_main = std::make_unique<TRaspGlaz>(core, views, dialogs);
     m_settings = std::make_unique<TFormSettings>(core, dialogs);
 
@@ -62,8 +69,8 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     });
 
     // Keys never go to one of our own windows, whatever parameter 101 says.
-    const std::vector<QWidget*> own{m_formP.get(), m_about.get(), m_matrix.get(), m_log.get(), m_main.get(),
-                                   m_settings.get()};
+    const std::vector<QWidget*> own{m_formP.get(), m_about.get(), m_matrix.get(), m_log.get(), m_prompt.get(),
+                                   m_main.get(), m_settings.get()};
     core.SetOwnWindowCaptions([own](const std::string& caption) {
         const QString title = QString::fromStdString(caption);
         return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
@@ -91,7 +98,9 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
 
 ProgramWindows::~ProgramWindows()
 {
-    // The windows go before the core: nothing may walk their captions after.
+    // The windows go before the core: nothing may walk their captions or
+    // reach the prompt after.
+    m_core.SetPromptWindow(nullptr);
     for (int w = 0; w < Localisation::WindowCount; ++w)
         m_core.Languages().setLocalisedWindow(static_cast<Localisation::Window>(w), nullptr);
 }

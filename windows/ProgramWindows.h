@@ -15,6 +15,7 @@ class CaptionNode;
 class IDialogs;
 class TFormLog;
 class TFormP;
+class TForm_PAK;
 class TFormSettings;
 class TObr_debug;
 class TRaspGlaz;
@@ -31,6 +32,7 @@ public:
     TFormSettings& Settings() { return *m_settings; }
     TFormLog& Log() { return *m_log; }
     TfAbout& About() { return *m_about; }
+    TForm_PAK& Prompt() { return *m_prompt; }
     TObr_debug& Matrix() { return *m_matrix; }
 
     // Caption lines of the windows still to come.
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<TfAbout> m_about;
     std::unique_ptr<TObr_debug> m_matrix;
     std::unique_ptr<TFormLog> m_log;
+    std::unique_ptr<TForm_PAK> m_prompt;
     std::unique_ptr<TRaspGlaz> m_main;
     std::unique_ptr<TFormSettings> m_settings;
 };

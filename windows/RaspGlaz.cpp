@@ -323,6 +323,7 @@ void TRaspGlaz::connectViews()
             ListBox2->addItem(QString::fromStdString(l));
     });
     connect(&m_views, &ViewSignals::startStopChanged, this, &TRaspGlaz::setRecognitionRunning);
+    connect(&m_views, &ViewSignals::calibrationChanged, this, &TRaspGlaz::setCalibrationRunning);
     connect(&m_views, &ViewSignals::viewParametersApplied, this, &TRaspGlaz::applyViewParameters);
     connect(&m_views, &ViewSignals::hideForConfigurationRequested, this, &TRaspGlaz::hideForConfiguration);
     connect(&m_views, &ViewSignals::mainWindowShowRequested, this, [this] {
@@ -571,7 +572,7 @@ void TRaspGlaz::Menu_defcfgClick()
 
 void TRaspGlaz::Menu_akClick()
 {
-    emit calibrationRequested();
+    showErrors(m_core.StartCalibration());
 }
 
 void TRaspGlaz::Menu_ustvClick()
@@ -685,11 +686,33 @@ void TRaspGlaz::m_haltClick()
     close();
 }
 
+void TRaspGlaz::keyPressEvent(QKeyEvent* event)
+{
+    // Only a press made while the calibration runs may end it: the release of
+    // the press that started it must not.
+    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat() && m_core.Calibration().Running())
+        m_f11PressedDuringCalibration = true;
+    QMainWindow::keyPressEvent(event);
+}
+
 void TRaspGlaz::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat())
-        emit calibrationEndRequested();
+    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat() && m_f11PressedDuringCalibration) {
+        m_f11PressedDuringCalibration = false;
+        if (m_core.Calibration().Running())
+            m_core.EndCalibration();
+    }
     QMainWindow::keyReleaseEvent(event);
+}
+
+void TRaspGlaz::setCalibrationRunning(bool running)
+{
+    m_f11PressedDuringCalibration = false;
+    // The commands that would disturb the run wait for its end (the core
+    // refuses them too).
+    for (QAction* a : {m_play0, MenuItem25, Menu_LoadKonfig, Menu_defcfg, Menu_ak, Menu_ustv, MenuItem9, MenuItem7,
+                       MenuItem8, MenuItem6, m_ExportMatrix, m_ImportMatrix})
+        a->setEnabled(!running);
 }
 
 void TRaspGlaz::closeEvent(QCloseEvent* event)

@@ -128,13 +128,9 @@ public:
     // True while the close sequence runs or has run.
     bool closing() const { return m_closing; }
 
-signals:
-    // F11 released while a calibration runs.
-    void calibrationEndRequested();
-    void calibrationRequested();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -153,6 +149,7 @@ private:
                     bool onlyWhileVisible, bool focusBack);
     void showWindow(QWidget* window, bool show);
     void setRecognitionRunning(bool running, const QString& caption);
+    void setCalibrationRunning(bool running);
     void applyViewParameters(const ViewParameters& p);
     void hideForConfiguration();
     void showErrors(const std::vector<std::string>& errors);
@@ -191,6 +188,7 @@ private:
     QShortcut* m_sco9Shortcut = nullptr;
     bool m_closing = false;
     bool m_running = false;
+    bool m_f11PressedDuringCalibration = false;
 };
 
 } // namespace okulon

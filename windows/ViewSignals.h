@@ -51,6 +51,7 @@ public:
     void SizeCaptureFrame(int width, int height) override { emit captureFrameSizeRequested(width, height); }
     void CaptureFramePosition(int& left, int& top) override;
     void ShowMainWindow() override { emit mainWindowShowRequested(); }
+    void CalibrationChanged(bool running) override { emit calibrationChanged(running); }
 
 signals:
     void captureFramePlacementRequested(int left, int top, int width, int height);
@@ -71,6 +72,7 @@ signals:
     void statisticsChanged();
     void startStopChanged(bool running, const QString& caption);
     void mainWindowShowRequested();
+    void calibrationChanged(bool running);
 
 private:
     std::function<QPoint()> m_framePosition;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace okulon {
 
@@ -29,8 +30,18 @@ constexpr int BarScale = 256;
 constexpr int StructureTiles = 3;
 constexpr int DotSize = 4;
 constexpr Color StructurePen = Black;
+// Slots of a channel-plane pixel.
+constexpr int PlaneRed = 1, PlaneGreen = 2, PlaneBlue = 3;
 
 const std::array<const char*, DiagramChannels> ChannelNames = {"R", "G", "B", "dR", "dG", "dB", "H", "S", "L"};
+
+// A dot's offset on the structures picture; offsets far outside any
+// picture are held where they still cannot overflow.
+int DotOffset(double v)
+{
+    constexpr double Far = 4.0 * MaxDiagramSide;
+    return static_cast<int>(RoundHalfEven(std::clamp(v, -Far, Far)));
+}
 
 int ClampSide(int v)
 {
@@ -164,38 +175,46 @@ void DrawChannelDiagrams(TrackerState& s)
     const bool absolute = s.BestCell < FirstCellWithoutAbsolute;
     const int maxX = std::clamp<int>(s.TargetWidth, 0, PlaneSize - 1);
     const int maxY = std::clamp<int>(s.TargetHeight, 0, PlaneSize - 1);
+    // Offsets and sample values come from files: the sums are taken in 64
+    // bits and the differences held within the 32-bit table.
     auto pixelOf = [&](int p) -> const PlaneCell& {
         const PointRecord& live = s.LivePoints[static_cast<std::size_t>(p)];
-        const int px = std::clamp(s.TrackX + live.F[pf::Dx], 0, maxX);
-        const int py = std::clamp(s.TrackY + live.F[pf::Dy], 0, maxY);
-        return s.Plane(px, py);
+        const auto px = std::clamp<long long>(static_cast<long long>(s.TrackX) + live.F[pf::Dx], 0, maxX);
+        const auto py = std::clamp<long long>(static_cast<long long>(s.TrackY) + live.F[pf::Dy], 0, maxY);
+        return s.Plane(static_cast<int>(px), static_cast<int>(py));
+    };
+    auto scaled = [](long long value, long long sample) {
+        return static_cast<std::int32_t>(
+            std::min<long long>(DiffScale * std::llabs(value - sample), std::numeric_limits<std::int32_t>::max()));
     };
 
     std::int16_t brightness = 0;
     for (int p = 1; p <= points; ++p) {
         const PlaneCell& px = pixelOf(p);
-        const int r = px.Slot[1], g = px.Slot[2], b = px.Slot[3];
+        const int r = px.Slot[PlaneRed], g = px.Slot[PlaneGreen], b = px.Slot[PlaneBlue];
         brightness = static_cast<std::int16_t>(brightness + (r + g + b) / 3);
         if (!absolute)
             continue;
         const PointRecord& c = cell[static_cast<std::size_t>(p)];
         const Hsl hsl = DeriveChannels(r, g, b);
         auto& d = s.PointChannelDiff[static_cast<std::size_t>(p)];
-        d[1] = DiffScale * std::abs(r - c.F[pf::R]);
-        d[2] = DiffScale * std::abs(g - c.F[pf::G]);
-        d[3] = DiffScale * std::abs(b - c.F[pf::B]);
-        d[7] = DiffScale * FoldHue(std::abs(hsl.H - c.F[pf::H]));
-        d[8] = DiffScale * std::abs(hsl.S - c.F[pf::S]);
-        d[9] = DiffScale * std::abs(hsl.L - c.F[pf::L]);
+        d[diffslot::R] = scaled(r, c.F[pf::R]);
+        d[diffslot::G] = scaled(g, c.F[pf::G]);
+        d[diffslot::B] = scaled(b, c.F[pf::B]);
+        const long long hue = std::min<long long>(std::llabs(static_cast<long long>(hsl.H) - c.F[pf::H]),
+                                                  std::numeric_limits<int>::max());
+        d[diffslot::H] = scaled(FoldHue(static_cast<int>(hue)), 0);
+        d[diffslot::S] = scaled(hsl.S, c.F[pf::S]);
+        d[diffslot::L] = scaled(hsl.L, c.F[pf::L]);
     }
     const int mean = brightness / points;
     for (int p = 1; p <= points; ++p) {
         const PlaneCell& px = pixelOf(p);
         const PointRecord& c = cell[static_cast<std::size_t>(p)];
         auto& d = s.PointChannelDiff[static_cast<std::size_t>(p)];
-        d[4] = DiffScale * std::abs(px.Slot[1] - mean - c.F[pf::DR]);
-        d[5] = DiffScale * std::abs(px.Slot[2] - mean - c.F[pf::DG]);
-        d[6] = DiffScale * std::abs(px.Slot[3] - mean - c.F[pf::DB]);
+        d[diffslot::DR] = scaled(px.Slot[PlaneRed] - mean, c.F[pf::DR]);
+        d[diffslot::DG] = scaled(px.Slot[PlaneGreen] - mean, c.F[pf::DG]);
+        d[diffslot::DB] = scaled(px.Slot[PlaneBlue] - mean, c.F[pf::DB]);
     }
 
     ChannelChart& chart = s.Diagram.Channels;
@@ -217,8 +236,8 @@ void DrawChannelDiagrams(TrackerState& s)
             const PointRecord& live = s.LivePoints[static_cast<std::size_t>(p)];
             if (!dots || live.F[pf::Tolerance] == ExcludedTolerance)
                 continue;
-            const int x = cx + static_cast<int>(RoundHalfEven(live.F[pf::Dx] * t));
-            const int y = cy + static_cast<int>(RoundHalfEven(live.F[pf::Dy] * t));
+            const int x = cx + DotOffset(live.F[pf::Dx] * t);
+            const int y = cy + DotOffset(live.F[pf::Dy] * t);
             FilledEllipse(tiles, x, y, x + DotSize, y + DotSize, StructurePen, Rgb(255, 255 - slot, 255 - slot));
         }
         const int m = static_cast<int>(std::min<long long>(sum / points, MaxShownDiff));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -369,6 +370,22 @@ TEST_F(ChannelFixture, NoPointsOrNoBestCellDrawsNothing)
     }
 }
 
+// Values from a damaged file: extreme sample values and offsets give the
+// largest differences and dots off the picture, without overflowing.
+TEST_F(ChannelFixture, ExtremeSampleValuesAndOffsets)
+{
+    for (int f : {pf::R, pf::G, pf::B, pf::DR, pf::DG, pf::DB, pf::H, pf::S, pf::L})
+        Sample(1).F[static_cast<std::size_t>(f)] = std::numeric_limits<std::int32_t>::min();
+    s.LivePoints[1].F[pf::Dx] = std::numeric_limits<std::int32_t>::max();
+    s.LivePoints[1].F[pf::Dy] = std::numeric_limits<std::int32_t>::min();
+    ResizeStructuresDiagram(s, 60, 30);
+    SetStructuresDiagramShown(s, true);
+    s.BestCell = 1;
+    DrawChannelDiagrams(s);
+    EXPECT_EQ(s.Diagram.Channels.Mean, (std::array<int, 9>{255, 255, 255, 255, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(s.Diagram.Structures, Bitmap(60, 30, Black));
+}
+
 // Odd window sizes: every pass stays inside the pictures (the ring is as
 // wide as the window and the cursor wraps before it could leave it).
 TEST_F(ChannelFixture, ChartsFollowAnyWindowSize)
@@ -397,7 +414,7 @@ TEST_F(ChannelFixture, ChartsFollowAnyWindowSize)
     }
 }
 
-// Wider than the 1900 columns the chart once had: the ring still reaches the window's edge.
+// A window wider than 1900 pixels: the ring still reaches its right edge.
 TEST_F(ChannelFixture, WideWindowUsesItsWholeWidth)
 {
     ResizeChannelDiagram(s, 2000, 220);

@@ -6,6 +6,12 @@
 // pass whether a window shows them or not; a window only shows the picture and
 // tells the engine its size and whether it is shown. The engine draws no text:
 // each picture carries the list of labels its window writes over it.
+//
+// What a window does: on a resize it calls the Resize function of its
+// diagram with its client size; when it is shown or hidden it calls the
+// matching Set...Shown; the stripes window calls DrawStripeLabels when it is
+// activated. After a matching pass (IViews::StripesChanged and
+// PointDiagramsChanged) it repaints Picture (or Structures) and writes Labels.
 #pragma once
 
 #include "Bitmap.h"

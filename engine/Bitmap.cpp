@@ -94,18 +94,49 @@ void EllipseOutline(Bitmap& bmp, int x1, int y1, int x2, int y2, Color pen)
     }
 }
 
+void FilledEllipse(Bitmap& bmp, int x1, int y1, int x2, int y2, Color pen, Color brush)
+{
+    Normalise(x1, y1, x2, y2);
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    // The pixels whose centres lie inside the ellipse, then the outline over them.
+    const double cx = (x1 + x2 - 1) / 2.0;
+    const double cy = (y1 + y2 - 1) / 2.0;
+    const double a = std::max((x2 - x1 - 1) / 2.0, 0.5);
+    const double b = std::max((y2 - y1 - 1) / 2.0, 0.5);
+    for (int y = std::max(y1, 0); y < std::min(y2, bmp.Height()); ++y) {
+        const double v = (y - cy) / b;
+        for (int x = std::max(x1, 0); x < std::min(x2, bmp.Width()); ++x) {
+            const double u = (x - cx) / a;
+            if (u * u + v * v <= 1.0)
+                bmp.SetPixel(x, y, brush);
+        }
+    }
+    EllipseOutline(bmp, x1, y1, x2, y2, pen);
+}
+
 void CopyRect(const Bitmap& src, int sx, int sy, int width, int height, Bitmap& dst, int dx, int dy)
 {
-    for (int j = 0; j < height; ++j) {
-        const int ty = dy + j;
-        if (ty < 0 || ty >= dst.Height())
+    // Row by row over the part that lands inside dst; source pixels outside
+    // src read as black.
+    const int i0 = std::max(0, -dx);
+    const int i1 = std::min(width, dst.Width() - dx);
+    if (i1 <= i0)
+        return;
+    // The columns of the source row that exist: i in [s0, s1).
+    const int s0 = std::clamp(-sx, i0, i1);
+    const int s1 = std::clamp(src.Width() - sx, s0, i1);
+    for (int j = std::max(0, -dy); j < height && dy + j < dst.Height(); ++j) {
+        Color* out = dst.Row(dy + j);
+        const int y = sy + j;
+        if (y < 0 || y >= src.Height()) {
+            std::fill(out + (dx + i0), out + (dx + i1), Black);
             continue;
-        for (int i = 0; i < width; ++i) {
-            const int tx = dx + i;
-            if (tx < 0 || tx >= dst.Width())
-                continue;
-            dst.SetPixel(tx, ty, src.Pixel(sx + i, sy + j));
         }
+        const Color* in = src.Row(y);
+        std::fill(out + (dx + i0), out + (dx + s0), Black);
+        std::copy(in + (sx + s0), in + (sx + s1), out + (dx + s0));
+        std::fill(out + (dx + s1), out + (dx + i1), Black);
     }
 }
 

@@ -72,6 +72,9 @@ void FrameRect(Bitmap& bmp, int x1, int y1, int x2, int y2, Color pen);
 void FilledRectangle(Bitmap& bmp, int x1, int y1, int x2, int y2, Color pen, Color brush);
 // One-pixel outline of the ellipse inscribed in x1..x2-1, y1..y2-1.
 void EllipseOutline(Bitmap& bmp, int x1, int y1, int x2, int y2, Color pen);
+// The same ellipse filled with brush inside the pen's outline (an ellipse
+// drawn with a solid brush).
+void FilledEllipse(Bitmap& bmp, int x1, int y1, int x2, int y2, Color pen, Color brush);
 // Copies width x height pixels from (sx, sy) of src to (dx, dy) of dst.
 // Source pixels outside src read as black; destination pixels outside dst are dropped.
 void CopyRect(const Bitmap& src, int sx, int sy, int width, int height, Bitmap& dst, int dx, int dy);

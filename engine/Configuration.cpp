@@ -1,6 +1,7 @@
 #include "Configuration.h"
 
 #include "Capture.h"
+#include "Diagrams.h"
 #include "Numbers.h"
 #include "SampleMatrix.h"
 
@@ -196,6 +197,7 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
     s.MatrixBitmap.SetSize(s.MatrixCols * s.SampleWidth, s.MatrixRows * s.SampleHeight, White);
     PaintMatrixBlank(s);
     views.MatrixChanged();
+    ClearStripes(s);
     views.ClearStripes();
 
     // Cells cleared again with the MaxPoints now in force.
@@ -258,6 +260,7 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
     auto side = [](double v) { return static_cast<int>(std::clamp(RoundHalfEven(v), 0.0, 32767.0)); };
     s.StructuresDiagramWidth = side(3.0 * s.SampleWidth * s.StructureScale);
     s.StructuresDiagramHeight = side(3.0 * s.SampleHeight * s.StructureScale);
+    ResizeStructuresDiagram(s, s.StructuresDiagramWidth, s.StructuresDiagramHeight);
     views.DiagramSizesChanged();
 
     return result;

@@ -3,6 +3,7 @@
 #include "Capture.h"
 #include "CellSearch.h"
 #include "Channels.h"
+#include "Diagrams.h"
 #include "Numbers.h"
 #include "PlaneMaps.h"
 #include "SampleMatrix.h"
@@ -235,6 +236,7 @@ void MatchFrame(EngineContext& ctx)
         RescaleToBest(s);
         DrawMatrixGrid(s);
         UpdateRowBests(s);
+        DrawStripes(s);
         views.StripesChanged();
 
         if (s.BestCell >= 1) {
@@ -252,6 +254,7 @@ void MatchFrame(EngineContext& ctx)
             views.StatisticsChanged();
             s.Decision = static_cast<std::int16_t>(s.CurrentRow + 10);
             s.LossCount = 0;
+            DrawChannelDiagrams(s);
             views.PointDiagramsChanged();
         }
         views.VideoChanged();

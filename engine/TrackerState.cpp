@@ -9,6 +9,9 @@ TrackerState::TrackerState()
     , Video(VideoWidth, VideoHeight, Black)
     , SamplePicture(SamplePictureSize, SamplePictureSize, White)
 {
+    // The charts are drawn even before (or without) a window: at the windows' design sizes.
+    ResizeStripes(*this, StripesDefaultWidth, StripesDefaultHeight);
+    ResizeChannelDiagram(*this, ChannelDiagramDefaultWidth, ChannelDiagramDefaultHeight);
 }
 
 void SetSampleSize(TrackerState& s, std::int16_t width, std::int16_t height)

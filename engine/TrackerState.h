@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "Diagrams.h"
 #include "KeyAction.h"
 #include "Ports.h"
 
@@ -179,6 +180,8 @@ struct TrackerState {
     double StructureScale = 1.0;
     int StructuresDiagramWidth = 0;
     int StructuresDiagramHeight = 0;
+    // The diagnostic diagrams' pictures and chart state.
+    Diagrams Diagram;
 };
 
 // Sets the sample size and the half sizes derived from it.

@@ -82,5 +82,46 @@ TEST(BitmapTest, CopyClipsBothSides)
     EXPECT_EQ(dst.Pixel(1, 1), Black);
 }
 
+// Every pixel of the copy against a pixel-by-pixel reading of the rule:
+// source pixels outside src read as black, pixels outside dst are dropped.
+TEST(BitmapTest, CopyMatchesPixelRuleForAnyOffsets)
+{
+    Bitmap src(5, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            src.SetPixel(x, y, Rgb(x + 1, y + 1, 7));
+    const struct {
+        int sx, sy, w, h, dx, dy;
+    } cases[] = {{0, 0, 5, 4, 0, 0}, {-2, -1, 9, 7, 1, 1}, {3, 2, 6, 6, -2, -1}, {0, 0, 0, 3, 1, 1},
+                 {0, 0, -4, 3, 1, 1}, {6, 0, 3, 3, 0, 0}, {1, 1, 3, 3, 6, 0}, {1, 1, 30, 30, -20, -20}};
+    for (const auto& c : cases) {
+        Bitmap dst(6, 5, White);
+        CopyRect(src, c.sx, c.sy, c.w, c.h, dst, c.dx, c.dy);
+        for (int y = 0; y < dst.Height(); ++y)
+            for (int x = 0; x < dst.Width(); ++x) {
+                const int i = x - c.dx, j = y - c.dy;
+                const bool copied = i >= 0 && i < c.w && j >= 0 && j < c.h;
+                const Color want = copied ? src.Pixel(c.sx + i, c.sy + j) : White;
+                ASSERT_EQ(dst.Pixel(x, y), want) << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " at "
+                                                 << c.dx << "," << c.dy << ": pixel " << x << "," << y;
+            }
+    }
+}
+
+// A 4 x 4 ellipse with a solid brush: a ring of eight pen pixels round a
+// 2 x 2 inside; the corners are left alone.
+TEST(BitmapTest, FilledEllipseOfFourByFour)
+{
+    const Color pen = Rgb(1, 1, 1), brush = Rgb(2, 2, 2);
+    Bitmap b(6, 6, White);
+    FilledEllipse(b, 1, 1, 5, 5, pen, brush);
+    const char* expected[] = {"......", "..pp..", ".pbbp.", ".pbbp.", "..pp..", "......"};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const char e = expected[y][x];
+            EXPECT_EQ(b.Pixel(x, y), e == 'p' ? pen : e == 'b' ? brush : White) << x << "," << y;
+        }
+}
+
 } // namespace
 } // namespace okulon

@@ -152,6 +152,35 @@ TEST_F(ReplayEndToEnd, ManualCalibrationThenBlinks)
     EXPECT_EQ(keys(), expected) << out.str();
 }
 
+// The channel chart's nine means appear right after "stats" in exactly the
+// frames whose matching pass found a best cell; the other fields are untouched.
+TEST_F(ReplayEndToEnd, ChannelMeansInFramesWithABestCell)
+{
+    writeFrames(eyeClosed(12, {{3, 8}}));
+    writeProfile({{27, "170"}, {50, "3"}, {111, "0 0"}});
+    writeText("events.txt", "1 click right 70 80\n2 arm 1\n4 click right 70 80\n5 arm 5\n");
+    ASSERT_EQ(run(), 0) << err.str();
+    static const QRegularExpression bestRe(QStringLiteral("\"best_cell\": (\\d+)"));
+    static const QRegularExpression meansRe(
+        QStringLiteral("\"stats\": \"[^\"]*\", \"channel_means\": \\[(\\d+(, \\d+){8})\\]\\}$"));
+    int withMeans = 0;
+    for (const std::string& line : lines()) {
+        const QString l = QString::fromStdString(line);
+        const bool scored = !l.contains(QStringLiteral("\"cells\": []"));
+        const bool best = bestRe.match(l).captured(1).toInt() >= 1;
+        const auto m = meansRe.match(l);
+        EXPECT_EQ(l.contains(QStringLiteral("channel_means")), scored && best) << line;
+        if (!m.hasMatch())
+            continue;
+        ++withMeans;
+        for (const QString& v : m.captured(1).split(QStringLiteral(", "))) {
+            EXPECT_GE(v.toInt(), 0) << line;
+            EXPECT_LE(v.toInt(), 255) << line;
+        }
+    }
+    EXPECT_GT(withMeans, 0) << out.str();
+}
+
 TEST_F(ReplayEndToEnd, AutomaticCalibrationWithTwoSteps)
 {
     // Step 0 (eye finding, no threshold) lasts 7 s = 140 frames of 50 ms;

@@ -251,6 +251,7 @@ int ReplaySession::Run()
         if (!show(i))
             return 2;
         m_passesAtFrameStart = core.State().MatchPasses;
+        m_channelRunsAtFrameStart = core.State().Diagram.Channels.Runs;
         Mode reported = Mode::Idle;
         bool processed = false;
 
@@ -355,6 +356,11 @@ void ReplaySession::writeFrame(int frame, Mode mode)
         line += "[" + std::to_string(keys[i].first) + ", " + std::to_string(keys[i].second) + "]";
     }
     line += "], \"stats\": " + JsonString(s.StatisticsLine);
+    // The channel chart's means, only in frames where it drew a column.
+    if (s.Diagram.Channels.Runs != m_channelRunsAtFrameStart) {
+        const auto& means = s.Diagram.Channels.Mean;
+        line += ", \"channel_means\": " + JsonArray(std::vector<int>(means.begin(), means.end()));
+    }
     if (mode == Mode::Calibration) {
         const AutoCalibration& c = core.Calibration();
         line += ", \"step\": " + std::to_string(c.CurrentStep()) + ", \"prompt\": " + JsonString(core.Prompt().NumberText())

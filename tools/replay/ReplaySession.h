@@ -55,6 +55,7 @@ private:
     Mode m_mode = Mode::Idle;
     int m_shown = -1;
     std::uint32_t m_passesAtFrameStart = 0;
+    std::uint64_t m_channelRunsAtFrameStart = 0;
     bool m_failed = false;
 };
 

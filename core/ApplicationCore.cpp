@@ -4,6 +4,7 @@
 #include "ChannelWeights.h"
 #include "CalibrationDriver.h"
 #include "Configuration.h"
+#include "Diagrams.h"
 #include "ImageFiles.h"
 #include "MatrixFiles.h"
 #include "Numbers.h"
@@ -399,6 +400,41 @@ void ApplicationCore::SetCaptureOrigin(int left, int top)
 void ApplicationCore::SetStructureOnVideo(bool show)
 {
     state_.ShowStructureOnVideo = show;
+}
+
+void ApplicationCore::ResizeStripes(int width, int height)
+{
+    okulon::ResizeStripes(state_, width, height);
+}
+
+void ApplicationCore::DrawStripeLabels()
+{
+    okulon::DrawStripeLabels(state_);
+}
+
+void ApplicationCore::SetStripesShown(bool shown)
+{
+    okulon::SetStripesShown(state_, shown);
+}
+
+void ApplicationCore::ResizeChannelDiagram(int width, int height)
+{
+    okulon::ResizeChannelDiagram(state_, width, height);
+}
+
+void ApplicationCore::SetChannelDiagramShown(bool shown)
+{
+    okulon::SetChannelDiagramShown(state_, shown);
+}
+
+void ApplicationCore::ResizeStructuresDiagram(int width, int height)
+{
+    okulon::ResizeStructuresDiagram(state_, width, height);
+}
+
+void ApplicationCore::SetStructuresDiagramShown(bool shown)
+{
+    okulon::SetStructuresDiagramShown(state_, shown);
 }
 
 ArmResult ApplicationCore::ArmCell(int k)

@@ -143,6 +143,15 @@ public:
     void SetCaptureOrigin(int left, int top);
     // The check mark of "structure on video".
     void SetStructureOnVideo(bool show);
+    // The diagram windows' client sizes and whether they are on the screen;
+    // the engine sizes and redraws their pictures.
+    void ResizeStripes(int width, int height);
+    void DrawStripeLabels();
+    void SetStripesShown(bool shown);
+    void ResizeChannelDiagram(int width, int height);
+    void SetChannelDiagramShown(bool shown);
+    void ResizeStructuresDiagram(int width, int height);
+    void SetStructuresDiagramShown(bool shown);
     // NotSampling also while another command is in progress.
     ArmResult ArmCell(int k);
     CommandErrors ExchangeCells(int first, int second);

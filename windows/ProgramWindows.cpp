@@ -6,7 +6,10 @@
 #include "FormLog.h"
 #include "FormP.h"
 #include "FormPAK.h"
+#include "FormPol.h"
+#include "FormSco9.h"
 #include "FormSettings.h"
+#include "FormSot.h"
 #include "ObrDebug.h"
 #include "RaspGlaz.h"
 #include "ViewSignals.h"
@@ -21,13 +24,13 @@ namespace okulon {
 ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs)
     : m_core(core)
 {
-    // The stripes window comes between the matrix window and the log; the
-    // channels and structures windows and the calibration prompt between the
-    // log and the main window.
     m_formP = std::make_unique<TFormP>(core, dialogs);
     m_about = std::make_unique<TfAbout>(core.ProfileFiles());
     m_matrix = std::make_unique<TObr_debug>(core, views);
+    m_stripes = std::make_unique<TForm_Pol>(core, views);
     m_log = std::make_unique<TFormLog>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
+    m_channels = std::make_unique<TForm_sot>(core, views);
+    m_structures = std::make_unique<TForm_Sco9>(core, views);
     m_prompt = std::make_unique<TForm_PAK>();
     m_prompt->setTargetArea([&core] {
         const TrackerState& s = core.State();
@@ -42,6 +45,9 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     windows.fAbout = m_about.get();
     windows.Obr_debug = m_matrix.get();
     windows.FormLog = m_log.get();
+    windows.Form_Pol = m_stripes.get();
+    windows.Form_sot = m_channels.get();
+    windows.Form_Sco9 = m_structures.get();
     windows.FormSettings = m_settings.get();
     m_main->setSecondaryWindows(windows);
 
@@ -63,14 +69,22 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
                      [main] { main->secondaryWindowClosed(main->m_log); });
     QObject::connect(m_matrix.get(), &TObr_debug::closeRequested, main,
                      [main] { main->secondaryWindowClosed(main->m_MatrixObr); });
+    QObject::connect(m_stripes.get(), &TForm_Pol::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->m_poloski); });
+    QObject::connect(m_channels.get(), &TForm_sot::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->m_debugcolor); });
+    QObject::connect(m_structures.get(), &TForm_Sco9::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->m_sco9); });
     QObject::connect(m_log.get(), &TFormLog::shown, main, [&core, main] {
         if (main->isVisible())
             core.ParameterGrid().SetParamInt(Param::ShowEventLog, 1);
     });
 
     // Keys never go to one of our own windows, whatever parameter 101 says.
-    const std::vector<QWidget*> own{m_formP.get(), m_about.get(), m_matrix.get(), m_log.get(), m_prompt.get(),
-                                   m_main.get(), m_settings.get()};
+    const std::vector<QWidget*> own{m_formP.get(),    m_about.get(),    m_matrix.get(),
+                                   m_stripes.get(),  m_log.get(),      m_channels.get(),
+                                   m_structures.get(), m_prompt.get(), m_main.get(),
+                                   m_settings.get()};
     core.SetOwnWindowCaptions([own](const std::string& caption) {
         const QString title = QString::fromStdString(caption);
         return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
@@ -81,16 +95,9 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     languages.setLocalisedWindow(Localisation::FAbout, m_about->captions());
     languages.setLocalisedWindow(Localisation::ObrDebug, m_matrix->captions());
     languages.setLocalisedWindow(Localisation::FormLog, m_log->captions());
-    // The stripes and channel diagrams keep their caption lines until their
-    // windows exist, so that a language dumped now loads back.
-    for (const auto& [window, lines] : {std::pair{Localisation::FormPol, StripesCaptionLines},
-                                        std::pair{Localisation::FormSot, ChannelsCaptionLines}}) {
-        auto holder = CaptionNode::ForText(QString());
-        for (int i = 1; i < lines; ++i)
-            holder->addText(QString());
-        languages.setLocalisedWindow(window, holder.get());
-        m_captionHolders.push_back(std::move(holder));
-    }
+    languages.setLocalisedWindow(Localisation::FormPol, m_stripes->captions());
+    languages.setLocalisedWindow(Localisation::FormSot, m_channels->captions());
+    // The structures window's section has no lines: its title stays in every language.
     languages.setProcessPendingEvents([] { QCoreApplication::processEvents(); });
 
     main->FormCreate();

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace okulon {
 
@@ -15,6 +14,9 @@ class CaptionNode;
 class IDialogs;
 class TFormLog;
 class TFormP;
+class TForm_Pol;
+class TForm_Sco9;
+class TForm_sot;
 class TForm_PAK;
 class TFormSettings;
 class TObr_debug;
@@ -34,18 +36,19 @@ public:
     TfAbout& About() { return *m_about; }
     TForm_PAK& Prompt() { return *m_prompt; }
     TObr_debug& Matrix() { return *m_matrix; }
-
-    // Caption lines of the windows still to come.
-    static constexpr int StripesCaptionLines = 1;
-    static constexpr int ChannelsCaptionLines = 4;
+    TForm_Pol& Stripes() { return *m_stripes; }
+    TForm_sot& Channels() { return *m_channels; }
+    TForm_Sco9& Structures() { return *m_structures; }
 
 private:
     ApplicationCore& m_core;
-    std::vector<std::unique_ptr<CaptionNode>> m_captionHolders;
     std::unique_ptr<TFormP> m_formP;
     std::unique_ptr<TfAbout> m_about;
     std::unique_ptr<TObr_debug> m_matrix;
+    std::unique_ptr<TForm_Pol> m_stripes;
     std::unique_ptr<TFormLog> m_log;
+    std::unique_ptr<TForm_sot> m_channels;
+    std::unique_ptr<TForm_Sco9> m_structures;
     std::unique_ptr<TForm_PAK> m_prompt;
     std::unique_ptr<TRaspGlaz> m_main;
     std::unique_ptr<TFormSettings> m_settings;

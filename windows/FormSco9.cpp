@@ -1,0 +1,56 @@
+#include "FormSco9.h"
+
+#include "ApplicationCore.h"
+#include "ViewSignals.h"
+
+namespace okulon {
+
+namespace {
+// Its title is the same in every language.
+const char* const WindowTitle = "Structures Diagram";
+} // namespace
+
+TForm_Sco9::TForm_Sco9(ApplicationCore& core, ViewSignals& views, QWidget* parent)
+    : DiagramWindow(core, Profiles::FormSco9, parent)
+{
+    setObjectName(QStringLiteral("Form_Sco9"));
+    setWindowTitle(QString::fromLatin1(WindowTitle));
+
+    const TrackerState& s = core.State();
+    // The engine writes no labels on this picture.
+    pic_pt9 = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Structures; }, {}, QColor(), this);
+    pic_pt9->setObjectName(QStringLiteral("pic_pt9"));
+    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+
+    connect(&views, &ViewSignals::pointDiagramsChanged, pic_pt9, qOverload<>(&QWidget::update));
+    connect(&views, &ViewSignals::diagramSizesChanged, this, &TForm_Sco9::sizeToConfiguration);
+
+    restoreStoredGeometry();
+    FormResize();
+}
+
+void TForm_Sco9::FormResize()
+{
+    pic_pt9->setGeometry(rect());
+    m_core.ResizeStructuresDiagram(width(), height());
+    pic_pt9->update();
+}
+
+void TForm_Sco9::sizeToConfiguration()
+{
+    const TrackerState& s = m_core.State();
+    if (s.StructuresDiagramWidth <= 0 || s.StructuresDiagramHeight <= 0)
+        return;
+    resize(s.StructuresDiagramWidth, s.StructuresDiagramHeight);
+    // A hidden window gets its resize event only when shown; the picture must
+    // have the window's size before the next pass draws into it.
+    FormResize();
+}
+
+void TForm_Sco9::shownChanged(bool shown)
+{
+    m_core.SetStructuresDiagramShown(shown);
+    pic_pt9->update();
+}
+
+} // namespace okulon

@@ -1,0 +1,47 @@
+#include "FormSot.h"
+
+#include "ApplicationCore.h"
+#include "ViewSignals.h"
+
+namespace okulon {
+
+namespace {
+const char* const WindowTitle = "Channels Intensity ";
+} // namespace
+
+TForm_sot::TForm_sot(ApplicationCore& core, ViewSignals& views, QWidget* parent)
+    : DiagramWindow(core, Profiles::FormSot, parent)
+{
+    setObjectName(QStringLiteral("Form_sot"));
+    setWindowTitle(QString::fromLatin1(WindowTitle));
+
+    const TrackerState& s = core.State();
+    pic_SOT = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Channels.Picture; },
+                                 [&s]() -> const std::vector<DiagramLabel>& { return s.Diagram.Channels.Labels; },
+                                 LabelColour, this);
+    pic_SOT->setObjectName(QStringLiteral("pic_SOT"));
+    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+
+    connect(&views, &ViewSignals::pointDiagramsChanged, pic_SOT, qOverload<>(&QWidget::update));
+
+    m_captions = CaptionNode::ForWindow(this);
+    while (CaptionCount(*m_captions) < CaptionLines)
+        m_captions->addText(QString());
+    restoreStoredGeometry();
+    FormResize();
+}
+
+void TForm_sot::FormResize()
+{
+    pic_SOT->setGeometry(rect());
+    m_core.ResizeChannelDiagram(width(), height());
+    pic_SOT->update();
+}
+
+void TForm_sot::shownChanged(bool shown)
+{
+    m_core.SetChannelDiagramShown(shown);
+    pic_SOT->update();
+}
+
+} // namespace okulon

@@ -60,6 +60,8 @@ std::vector<Diagram> Diagrams()
     };
 }
 
+constexpr int PatternBlue = 77;
+
 class DiagramWindowsTest : public test::ProgramFixture {
 protected:
     // Shows the window through its menu item, as the user does.
@@ -103,6 +105,13 @@ TEST_F(DiagramWindowsTest, EachWindowShowsTheEnginePictureAsDrawnWithItsLabelsOv
         showThroughMenu(d);
         DiagramWindow& w = d.window(*windows);
         w.resize(TForm_sot::DefaultWidthPx, TForm_sot::DefaultHeightPx);
+        // A picture no plain background can pass for, as if a pass had drawn it.
+        Bitmap& picture = const_cast<Bitmap&>(d.bitmap(state()));
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = d.labelStrip; x < picture.Width(); ++x)
+                picture.SetPixel(x, y, Rgb(x, y, PatternBlue));
+        views.StripesChanged();
+        views.PointDiagramsChanged();
         const QImage engine = ToImage(d.bitmap(state())).convertToFormat(QImage::Format_RGB32);
         const QImage drawn = d.picture(*windows).grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(drawn.size(), engine.size());

@@ -7,10 +7,13 @@
 #include "FormPol.h"
 #include "FormSco9.h"
 #include "FormSot.h"
+#include "IniFile.h"
 #include "Localisation.h"
 #include "VideoPicture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QSignalSpy>
@@ -193,6 +196,28 @@ TEST_F(DiagramWindowsTest, MenuItemsWithTheirKeysShowTheWindowsAndClosingUncheck
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(item->isChecked());
         EXPECT_EQ(param(d.parameter), 0);
+    }
+}
+
+TEST_F(DiagramWindowsTest, LosingTheFocusSavesTheGeometryInTheProfile)
+{
+    const QRect place(130, 70, 333, 177);
+    for (const Diagram& d : Diagrams()) {
+        SCOPED_TRACE(d.name);
+        DiagramWindow& w = d.window(*windows);
+        // The profile keeps the frame's position and the client size.
+        w.move(place.topLeft());
+        w.resize(place.size());
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&w, &deactivate);
+        IniDocument ini;
+        ASSERT_TRUE(ini.load(core->ProfileFiles().defaultProfileFile()));
+        const QString section = QStringLiteral("TApplication.") + QString::fromLatin1(d.name);
+        const QString prefix = QString::fromLatin1(d.name) + QLatin1Char('_');
+        EXPECT_EQ(ini.value(section, prefix + "Left"), QString::number(place.left()));
+        EXPECT_EQ(ini.value(section, prefix + "Top"), QString::number(place.top()));
+        EXPECT_EQ(ini.value(section, prefix + "Width"), QString::number(place.width()));
+        EXPECT_EQ(ini.value(section, prefix + "Height"), QString::number(place.height()));
     }
 }
 

@@ -3,9 +3,14 @@
 // samples, from the Qt event loop. Prints the processor time the process used
 // (user + system, from getrusage) over the wall time, as a share of one core.
 //
-//     okulon_loop_idle [seconds]      (default 30)
+//     okulon_loop_idle [seconds] [diagrams]      (default 30 s, diagrams hidden)
+//
+// "diagrams" keeps the stripes, channel and structures diagrams shown: the
+// engine then draws their pictures every frame (the windows' own painting is
+// not part of this measure).
 #include "Bitmap.h"
 #include "Capture.h"
+#include "Diagrams.h"
 #include "Matching.h"
 #include "RecognitionDriver.h"
 #include "RecordingKeySink.h"
@@ -20,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +46,11 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     if (seconds <= 0) {
         std::fprintf(stderr, "okulon_loop_idle: bad number of seconds: %s\n", argv[1]);
+        return 2;
+    }
+    const bool diagramsShown = argc > 2 && std::strcmp(argv[2], "diagrams") == 0;
+    if (argc > 2 && !diagramsShown) {
+        std::fprintf(stderr, "okulon_loop_idle: unknown option: %s (expected \"diagrams\")\n", argv[2]);
         return 2;
     }
 
@@ -69,6 +80,9 @@ int main(int argc, char** argv)
         MatchFrame(h.Ctx);
     }
     h.S.CellMode = 0;
+    SetStripesShown(h.S, diagramsShown);
+    SetChannelDiagramShown(h.S, diagramsShown);
+    SetStructuresDiagramShown(h.S, diagramsShown);
 
     RecognitionLoop loop(h.Ctx);
     RecognitionDriver driver(loop);
@@ -86,6 +100,7 @@ int main(int argc, char** argv)
     const double cpuS = CpuSeconds() - cpu0;
     std::printf("frames %ld in %.2f s (%.1f a second), decision %d, best W %d\n", frames, wallS, frames / wallS,
                 h.S.Decision, h.S.BestW);
+    std::printf("diagrams %s\n", diagramsShown ? "shown" : "hidden");
     std::printf("cpu %.3f s over wall %.2f s = %.2f%% of one core\n", cpuS, wallS, 100.0 * cpuS / wallS);
     return 0;
 }

@@ -375,7 +375,7 @@ CommandErrors ApplicationCore::DropCaptureFrame(int left, int top)
         views.SetCaptureFrameVisible(false);
         views.WaitForScreenRepaint();
         CaptureFrame(ctx_);
-        CopyTargetAreaToVideo(ctx_);
+        ShowCaptureUnmirrored(state_);
         views.SetCaptureFrameVisible(true);
         DrawStructureOverlay(ctx_);
         return {};

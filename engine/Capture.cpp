@@ -11,22 +11,39 @@ namespace okulon {
 
 namespace {
 
-// One copy of the target area from the screen into dst at (0, 0); mirrored,
-// source column c lands in column W - 1 - c.
-void CopyTargetArea(EngineContext& ctx, Bitmap& dst, bool mirror)
+// The target area as the screen shows it, width x height pixels row by row;
+// what the screen cannot give is black.
+std::vector<Color> GrabTargetArea(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
     const int w = s.TargetWidth;
     const int h = s.TargetHeight;
-    if (w <= 0 || h <= 0)
-        return;
     std::vector<Color> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
     if (ctx.Screen)
         ctx.Screen->Grab(s.CaptureOrigin.X, s.CaptureOrigin.Y, w, h, pixels);
     pixels.resize(static_cast<std::size_t>(w) * h, Black);
+    return pixels;
+}
+
+// The grabbed target area into dst at (0, 0); mirrored, source column c
+// lands in column W - 1 - c.
+void PutTargetArea(const TrackerState& s, const std::vector<Color>& pixels, Bitmap& dst, bool mirror)
+{
+    const int w = s.TargetWidth;
+    const int h = s.TargetHeight;
+    if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h)
+        return;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             dst.SetPixel(mirror ? w - 1 - x : x, y, pixels[static_cast<std::size_t>(y) * w + x]);
+}
+
+// One copy of the target area from the screen into dst.
+void CopyTargetArea(EngineContext& ctx, Bitmap& dst, bool mirror)
+{
+    PutTargetArea(ctx.S, GrabTargetArea(ctx), dst, mirror);
 }
 
 } // namespace
@@ -57,10 +74,12 @@ void CaptureFrame(EngineContext& ctx)
     if (w <= 0 || h <= 0)
         return;
     const std::size_t byteCount = static_cast<std::size_t>(w + 1) * (h + 1) * 4;
-    CopyTargetArea(ctx, s.Video, s.MirrorVideo);
+    // One grab for both pictures: they show the same moment.
+    const std::vector<Color> pixels = GrabTargetArea(ctx);
+    PutTargetArea(s, pixels, s.Video, s.MirrorVideo);
     if (s.CaptureBitmap.Width() != w || s.CaptureBitmap.Height() != h)
         s.CaptureBitmap.SetSize(w, h, Black);
-    CopyTargetArea(ctx, s.CaptureBitmap, s.MirrorVideo);
+    PutTargetArea(s, pixels, s.CaptureBitmap, s.MirrorVideo);
     // The bitmap's pixels as bytes blue, green, red, unused, from byte 1 on.
     if (s.CaptureBuffer.size() < static_cast<std::size_t>(w + 1) * (h + 2) * 4)
         s.CaptureBuffer.resize(static_cast<std::size_t>(w + 1) * (h + 2) * 4);
@@ -78,9 +97,13 @@ void CaptureFrame(EngineContext& ctx)
     SpreadCaptureBuffer(s);
 }
 
-void CopyTargetAreaToVideo(EngineContext& ctx)
+void ShowCaptureUnmirrored(TrackerState& s)
 {
-    CopyTargetArea(ctx, ctx.S.Video, false);
+    const int w = std::min<int>(s.TargetWidth, s.CaptureBitmap.Width());
+    const int h = std::min<int>(s.TargetHeight, s.CaptureBitmap.Height());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.Video.SetPixel(x, y, s.CaptureBitmap.Pixel(s.MirrorVideo ? w - 1 - x : x, y));
 }
 
 void LimitTrackedPoint(TrackerState& s)

@@ -9,9 +9,9 @@ namespace okulon {
 // Copies the target area from the screen source into the video picture and
 // CaptureBitmap, reads the bitmap into CaptureBuffer and spreads it into the planes.
 void CaptureFrame(EngineContext& ctx);
-// Copies the target area from the screen into the video picture's top-left
-// corner as it is on the screen, whatever the mirroring.
-void CopyTargetAreaToVideo(EngineContext& ctx);
+// Puts the last captured target area (CaptureBitmap) into the video
+// picture's top-left corner as it is on the screen, whatever the mirroring.
+void ShowCaptureUnmirrored(TrackerState& s);
 
 // Spreads CaptureBuffer into slots 1..3 of the planes for x = 1..W-1, y = 1..H-1.
 void SpreadCaptureBuffer(TrackerState& s);

@@ -234,6 +234,18 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     screen.Screen().SetPixel(moved.x() + 5, moved.y() + 6, Rgb(1, 2, 3));
     QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(1, 2, 3));
+    // Also when the video is mirrored: the drop shows the screen as it is,
+    // while the planes are filled mirrored.
+    core->ParameterGrid().SetParamInt(Param::VideoMirror, 1);
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+    ASSERT_TRUE(core->State().MirrorVideo);
+    const QPoint at = frame().framePosition();
+    screen.Screen().SetPixel(at.x() + 5, at.y() + 6, Rgb(4, 5, 6));
+    QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
+    EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(4, 5, 6));
+    EXPECT_EQ(core->State().CaptureBitmap.Pixel(core->State().TargetWidth - 1 - 5, 6), Rgb(4, 5, 6));
+    core->ParameterGrid().SetParamInt(Param::VideoMirror, 0);
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
 
     // Width + at the cap stores 210 and the frame stays 200 wide.
     core->ParameterGrid().SetParamInt(Param::TargetWidth, 200);

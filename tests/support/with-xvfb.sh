@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own and ends the server after it.
+#   with-xvfb.sh [--wm] COMMAND ARGS...
+# --wm also starts the openbox window manager and waits until it runs.
+# OKULON_XVFB_ARGS adds options to the server (e.g. "-extension MIT-SHM" for a
+# server without shared memory); OKULON_XVFB_SCREEN sets its screen (WxHxDEPTH).
+set -uo pipefail
+wm=0
+if [ "${1:-}" = --wm ]; then wm=1; shift; fi
+
+tmp=$(mktemp -d)
+cleanup() {
+  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null
+  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# -displayfd lets the server pick a free display number and tell it.
+# shellcheck disable=SC2086
+Xvfb -displayfd 5 -screen 0 "${OKULON_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp ${OKULON_XVFB_ARGS:-} \
+  5>"$tmp/display" 2>"$tmp/xvfb.log" &
+xpid=$!
+for _ in $(seq 200); do
+  [ -s "$tmp/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$tmp/display" ]; then
+  echo "with-xvfb: the virtual X server did not start:" >&2
+  cat "$tmp/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$tmp/display")"
+export QT_QPA_PLATFORM=xcb
+
+if [ "$wm" = 1 ]; then
+  openbox --sm-disable >"$tmp/wm.log" 2>&1 &
+  wmpid=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
+
+"$@"

@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("OkulonPro"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    LockFileInstanceLock lock(QString::fromLatin1(ProgramLockName));
+    FlockInstanceLock lock(QString::fromLatin1(ProgramLockName));
     if (!lock.Acquire())
         return 0; // another copy runs: end without a window or a message
 

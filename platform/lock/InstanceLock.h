@@ -3,10 +3,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 namespace okulon {
 
 class IInstanceLock {
@@ -17,19 +13,23 @@ public:
     virtual bool Acquire() = 0;
 };
 
-// A lock file in the user's runtime folder. A copy that crashed leaves the
-// file behind, but its process is gone, so the next copy takes the lock over.
-class LockFileInstanceLock : public IInstanceLock {
+// An advisory lock (flock) on a file in the user's runtime folder. The system
+// drops it with the process, however the process ends, so a copy that crashed
+// never leaves it stuck; the file itself stays and means nothing by itself.
+class FlockInstanceLock : public IInstanceLock {
 public:
     // name: the same for every copy; folder: empty = the user's runtime folder.
-    explicit LockFileInstanceLock(const QString& name, const QString& folder = QString());
-    ~LockFileInstanceLock() override;
+    explicit FlockInstanceLock(const QString& name, const QString& folder = QString());
+    ~FlockInstanceLock() override;
+    FlockInstanceLock(const FlockInstanceLock&) = delete;
+    FlockInstanceLock& operator=(const FlockInstanceLock&) = delete;
+
     bool Acquire() override;
     QString fileName() const { return m_fileName; }
 
 private:
     QString m_fileName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1; // open and locked while held
 };
 
 // The name every copy of the program locks.

@@ -3,18 +3,30 @@
 // is closed.
 #include "ApplicationCore.h"
 #include "CommandLine.h"
+#include "DemoDirector.h"
+#include "DemoReceiver.h"
+#include "DemoViewer.h"
+#include "DesktopPorts.h"
 #include "Dialogs.h"
 #include "FrameFolderScreen.h"
 #include "InstanceLock.h"
 #include "ProgramWindows.h"
 #include "RaspGlaz.h"
+#include "SoundEffectPlayer.h"
 #include "SteadyClock.h"
+#include "TerminationSignals.h"
 #include "ViewSignals.h"
 #include "WaitCursor.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
 #include <QTextStream>
+#include <QWindow>
 
+#include <memory>
 #include <optional>
 
 using namespace okulon;
@@ -22,26 +34,101 @@ using namespace okulon;
 namespace {
 
 // Our own options, which the four of the command line never see: a folder of
-// stored frames that stands in for the screen.
+// stored frames that stands in for the screen; the demo; the demo's receiver.
 struct ProgramOptions {
     QString framesFolder;
+    bool demo = false;
+    QString receiverTitle; // not empty: run as the demo's receiver
     QStringList rest;
 };
 
+const QString FramesOption = QStringLiteral("--frames");
+const QString DemoOption = QStringLiteral("--demo");
+const QString ReceiverOption = QStringLiteral("--demo-receiver");
+
 ProgramOptions TakeProgramOptions(const QStringList& arguments)
 {
-    static const QString framesOption = QStringLiteral("--frames");
     ProgramOptions o;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == framesOption && i + 1 < arguments.size())
+        if (a == FramesOption && i + 1 < arguments.size())
             o.framesFolder = arguments[++i];
-        else if (a.startsWith(framesOption + u'='))
-            o.framesFolder = a.mid(framesOption.size() + 1);
+        else if (a.startsWith(FramesOption + u'='))
+            o.framesFolder = a.mid(FramesOption.size() + 1);
+        else if (a == DemoOption)
+            o.demo = true;
+        else if (a.startsWith(ReceiverOption + u'='))
+            o.receiverTitle = a.mid(ReceiverOption.size() + 1);
         else
             o.rest << a;
     }
     return o;
+}
+
+// The event log as the platform's backends see it: lines go to the core's
+// log once the core exists.
+class ForwardingLog : public IEventLog {
+public:
+    void SetCore(ApplicationCore* core) { m_core = core; }
+    void WriteLog(const std::string& text, int code) override
+    {
+        if (m_core)
+            m_core->LogLine(text, code);
+        else
+            QTextStream(stderr) << "okulon: " << QString::fromStdString(text) << "\n";
+    }
+
+private:
+    ApplicationCore* m_core = nullptr;
+};
+
+// Where the demo's windows go: the viewer right of the main window, the
+// receiver below the viewer.
+constexpr QPoint DemoViewerPosition(360, 40);
+constexpr int DemoReceiverGap = 60;
+// How long the demo waits for its viewer to be on the screen.
+constexpr int DemoViewerShownMs = 3000;
+
+// Shows the viewer and waits until the window manager has placed it, so
+// that the target area can be laid over its picture.
+void ShowDemoViewer(DemoViewer& viewer)
+{
+    viewer.move(DemoViewerPosition);
+    viewer.show();
+    const QDeadlineTimer deadline(DemoViewerShownMs);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (viewer.windowHandle() && viewer.windowHandle()->isExposed())
+            break;
+    }
+    // Let a window manager's placement and the first paint settle.
+    const QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Prepares the demo's folder (profile, sound) and returns the program path
+// the core uses there; empty, with a line on stderr, when it cannot.
+QString PrepareDemo(const DemoViewer& viewer)
+{
+    const QString folder = DemoFolder();
+    const QString error = WriteDemoProfile(folder, viewer.PictureOrigin(), QString::fromLatin1(DemoReceiverTitle));
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "okulon: the demo cannot start: " << error << "\n";
+        return {};
+    }
+    const QString sound = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Okulon.wav"));
+    const QString demoSound = QDir(folder).filePath(QStringLiteral("Okulon.wav"));
+    if (!QFile::exists(demoSound))
+        QFile::copy(sound, demoSound);
+    return QDir(folder).filePath(QStringLiteral("okulon"));
+}
+
+int RunDemoReceiver(const QString& title)
+{
+    DemoReceiver receiver(title);
+    receiver.show();
+    return QApplication::exec();
 }
 
 void Report(ApplicationCore& core, const CommandErrors& errors)
@@ -61,13 +148,14 @@ int main(int argc, char* argv[])
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OkulonPro"));
+    const ProgramOptions options = TakeProgramOptions(QApplication::arguments().mid(1));
+    if (!options.receiverTitle.isEmpty())
+        return RunDemoReceiver(options.receiverTitle);
     QApplication::setQuitOnLastWindowClosed(false);
 
     FlockInstanceLock lock(QString::fromLatin1(ProgramLockName));
     if (!lock.Acquire())
         return 0; // another copy runs: end without a window or a message
-
-    const ProgramOptions options = TakeProgramOptions(QApplication::arguments().mid(1));
 
     SteadyClock clock;
     std::optional<FrameFolderScreen> frames;
@@ -79,14 +167,30 @@ int main(int argc, char* argv[])
         }
     }
 
+    ForwardingLog platformLog;
+    const std::unique_ptr<DesktopPorts> desktop = OpenDesktopPorts(&platformLog);
+    SoundEffectPlayer sound(&platformLog);
+
+    std::unique_ptr<DemoViewer> viewer;
+    QString programPath = QApplication::applicationFilePath();
+    if (options.demo) {
+        viewer = std::make_unique<DemoViewer>();
+        ShowDemoViewer(*viewer);
+        programPath = PrepareDemo(*viewer);
+        if (programPath.isEmpty())
+            return 2;
+    }
+
     ViewSignals views;
     QtDialogs dialogs;
     CorePorts ports;
     ports.Clock = &clock;
     ports.Views = &views;
-    if (frames)
-        ports.Screen = &*frames;
-    ApplicationCore core(QApplication::applicationFilePath(), ports);
+    ports.Screen = frames ? &*frames : desktop->Screen();
+    ports.Keys = desktop->Keys();
+    ports.Sound = &sound;
+    ApplicationCore core(programPath, ports);
+    platformLog.SetCore(&core);
 
     ProgramWindows windows(core, views, dialogs);
 
@@ -103,5 +207,20 @@ int main(int argc, char* argv[])
 
     TRaspGlaz& main = windows.Main();
     core.DriveFromEventLoop([&main] { return main.isVisible(); });
-    return QApplication::exec();
+    // Asked to end from outside: close as the user would, saving the profile
+    // and releasing a held key.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &main, &QWidget::close);
+
+    std::optional<DemoDirector> director;
+    if (viewer) {
+        director.emplace(core, *viewer);
+        const QRect v = viewer->frameGeometry();
+        const QString at = QStringLiteral("360x300+%1+%2").arg(v.left()).arg(v.bottom() + DemoReceiverGap);
+        director->Start(QApplication::applicationFilePath(),
+                        {ReceiverOption + u'=' + QString::fromLatin1(DemoReceiverTitle), QStringLiteral("-geometry"), at});
+    }
+    const int rc = QApplication::exec();
+    platformLog.SetCore(nullptr);
+    return rc;
 }

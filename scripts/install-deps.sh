@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  cmake ninja-build g++ pkg-config ccache python3
+  qt6-base-dev qt6-qpa-plugins libgl-dev qt6-multimedia-dev
   libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxcb1-dev
-  xvfb xauth openbox x11-utils xdotool imagemagick
+  xvfb xauth openbox x11-utils xdotool imagemagick feh
 )
 
 missing=()

@@ -1,43 +1,46 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Okulon and starts it.
 #
-# Without arguments the program runs on the bundled demo: a folder of stored
-# frames of a synthetic eye stands in for the screen, the capture frame lies
-# over the eye, and the matrix of samples the demo's events take is loaded,
-# so F2 (Start) recognises the blinks at once. The demo's files live in
-# build/demo/run (the program's folder there holds its profile and log).
-# With arguments, okulon is started with them instead.
-# Without a display, the engine runs on the demo through okulon-replay and
-# the key presses it decides are printed.
+# Without arguments it starts the demo (okulon --demo): a synthetic eye in a
+# viewer window, the capture frame over it, the samples taken by the demo
+# itself, and a receiver window that lists the keys Okulon sends it as the
+# eye blinks. With arguments, okulon is started with them instead.
+# Without a display the same demo runs for a few seconds on a virtual X
+# server; a screenshot is saved and the keys the receiver got are printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OKULON_BUILD_DIR:-$root/build}
+# How long the demo runs without a display, in seconds.
+headless_seconds=${OKULON_DEMO_SECONDS:-14}
 
 "$root/scripts/install-deps.sh"
-OKULON_TARGETS="okulon okulon-replay okulon-demo" "$root/scripts/build.sh"
+OKULON_TARGETS="okulon" "$root/scripts/build.sh"
+okulon="$build/app/okulon"
 
 if [ $# -gt 0 ]; then
-  exec "$build/app/okulon" "$@"
+  exec "$okulon" "$@"
 fi
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  run="$build/demo/run"
-  mkdir -p "$run"
-  cp "$build/app/okulon" "$run/okulon"
-  if [ ! -f "$run/okulon.ini" ]; then
-    "$build/tools/replay/okulon-replay" --profile "$root/demo/okulon.ini" --events "$root/demo/events.txt" \
-      --dump-matrix "$run/demo-samples.bmp" "$build/demo/frames" > /dev/null 2>&1
-    sed "s|^ParameterItem51=.*|ParameterItem51=$run/demo-samples.bmp|" "$root/demo/okulon.ini" > "$run/okulon.ini"
-  fi
-  echo "Okulon on the demo frames: press F2 to start and stop, F3 for the settings, F10 to close."
-  exec "$run/okulon" --frames "$build/demo/frames"
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Okulon demo: watch the eye blink and the keys arrive in the receiver window. F10 in Okulon's main window ends it."
+  exec "$okulon" --demo
 fi
 
-out="$build/demo/replay.jsonl"
-"$build/tools/replay/okulon-replay" --profile "$root/demo/okulon.ini" --events "$root/demo/events.txt" \
-  "$build/demo/frames" > "$out"
+shot="$build/demo/okulon-demo.png"
+mkdir -p "$build/demo"
+out=$(mktemp)
+echo "No display: running the demo for $headless_seconds s on a virtual X server..."
+# The demo's own folder is kept apart from a real one, and starts afresh.
+OKULON_DEMO_SECONDS=$headless_seconds SHOT=$shot OKULON=$okulon \
+  "$root/scripts/with-xvfb.sh" --wm bash -c '
+    XDG_DATA_HOME=$(mktemp -d) "$OKULON" --demo > "$0" 2>&1 &
+    pid=$!
+    sleep "$OKULON_DEMO_SECONDS"
+    import -window root "$SHOT" 2>/dev/null || true
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' "$out"
 echo
-echo "No display: Okulon's engine on the demo, $(wc -l < "$out") frames of a synthetic eye (frames in $build/demo/frames)."
-echo "Key messages sent to the receiving program (256 = key down, 257 = key up; key 32 = space):"
-sed -n 's/^{"frame": \([0-9]*\), "mode": "\([a-z]*\)".*"keys": \(\[\[[^"]*\]\]\).*/  frame \1 (\2): \3/p' "$out"
-echo "Every frame's result is in $out."
+echo "Keys the demo receiver window got from Okulon (down = key press, up = key release):"
+grep '^received: ' "$out" | sed 's/^received: /  /' || echo "  (none)"
+echo "Screenshot: $shot"
+echo "On a desktop (an X11 session), ./scripts/run.sh opens the same demo in windows you can watch."
+rm -f "$out"

@@ -1,0 +1,177 @@
+"""Programs on an X desktop for the end-to-end tests and the latency tool.
+
+Everything here drives programs we did not write (the feh image viewer, xev,
+xdotool, xwininfo) and the real okulon program, the way a user's desktop
+would: the viewer shows the eye, xev stands for the receiving program.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*args, timeout=20):
+    return subprocess.run(args, check=True, capture_output=True, text=True, timeout=timeout).stdout
+
+
+def wait_window(title_regex, timeout=15.0):
+    """The id of the first window whose title matches, waiting for it."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_regex],
+                             capture_output=True, text=True).stdout.split()
+        if out:
+            return int(out[0])
+        time.sleep(0.1)
+    raise Failure(f"no window titled {title_regex!r} appeared within {timeout} s")
+
+
+def client_origin(window):
+    """The screen position of a window's client area."""
+    info = run("xwininfo", "-id", str(window))
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    return x, y
+
+
+def click(window, x, y, button=1):
+    """A real mouse click at (x, y) of the window's client area."""
+    run("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y), "click", str(button))
+
+
+def key(window, name):
+    """A real key press in the window, which gets the keyboard first."""
+    run("xdotool", "windowactivate", "--sync", str(window), "key", "--clearmodifiers", name)
+
+
+class Viewer:
+    """The feh image viewer showing pictures in turn; switch() shows the next."""
+
+    TITLE = "okulon-test-viewer"
+
+    def __init__(self, pictures, at):
+        self.proc = subprocess.Popen(
+            ["feh", "--title", self.TITLE, "--geometry", f"+{at[0]}+{at[1]}", *pictures],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_window(f"^{self.TITLE}$")
+        time.sleep(0.3)
+
+    def picture_origin(self):
+        return client_origin(self.window)
+
+    def switch(self):
+        # Sent to feh's window directly: the keyboard focus stays where it is.
+        run("xdotool", "key", "--window", str(self.window), "Right")
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+
+
+class Xev:
+    """xev, the receiving program: its window is titled "Event Tester".
+
+    Its output is read as it comes, each line with the moment it arrived."""
+
+    TITLE = "Event Tester"
+    KEY_EVENT = re.compile(r"^(KeyPress|KeyRelease) event, serial \d+, synthetic (YES|NO), window (0x[0-9a-f]+),")
+    KEYSYM = re.compile(r"keycode (\d+) \(keysym (0x[0-9a-f]+), ([^)]*)\)")
+
+    def __init__(self, at):
+        self.lines = []  # (time.monotonic(), line)
+        self._lock = threading.Lock()
+        # Line-buffered, so each event is seen as it comes.
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-geometry", f"200x100+{at[0]}+{at[1]}"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                     errors="replace")
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        self.window = wait_window(f"^{self.TITLE}$")
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self._lock:
+                self.lines.append((time.monotonic(), line.rstrip("\n")))
+
+    def key_events(self):
+        """Every key event xev saw: (arrival time, KeyPress|KeyRelease, synthetic, keysym name)."""
+        with self._lock:
+            lines = list(self.lines)
+        events = []
+        for i, (t, line) in enumerate(lines):
+            m = self.KEY_EVENT.match(line)
+            if not m:
+                continue
+            detail = " ".join(text for _, text in lines[i + 1:i + 4])
+            k = self.KEYSYM.search(detail)
+            events.append((t, m.group(1), m.group(2) == "YES", k.group(3) if k else "?"))
+        return events
+
+    def keys(self):
+        """Every key event xev saw: (KeyPress|KeyRelease, synthetic, keysym name)."""
+        return [e[1:] for e in self.key_events()]
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+
+
+# What the bundled demo profile is made for: the target area lies over the
+# synthetic eye when it starts here in the picture.
+TARGET_IN_PICTURE = (170, 75)
+
+
+class Okulon:
+    """The real program, started from a folder of its own with a profile."""
+
+    MAIN_TITLE = "^Okulon by "
+
+    def __init__(self, program, profile_template, parameters, extra_files=()):
+        self.folder = tempfile.mkdtemp(prefix="okulon-e2e-")
+        self.program = os.path.join(self.folder, "okulon")
+        shutil.copy(program, self.program)
+        for f in extra_files:
+            shutil.copy(f, self.folder)
+        with open(profile_template, encoding="utf-8") as f:
+            profile = f.read()
+        for n, value in parameters.items():
+            profile, count = re.subn(rf"^ParameterItem{n}=.*$", f"ParameterItem{n}={value}", profile,
+                                     flags=re.MULTILINE)
+            if count != 1:
+                raise Failure(f"parameter {n} is not in {profile_template}")
+        with open(self.program + ".ini", "w", encoding="utf-8") as f:
+            f.write(profile)
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder)
+        self.stdout = open(os.path.join(self.folder, "stdout.txt"), "w")
+        self.proc = subprocess.Popen([self.program], cwd=self.folder, env=env,
+                                     stdout=self.stdout, stderr=subprocess.STDOUT)
+        self.main = wait_window(self.MAIN_TITLE)
+
+    def log(self):
+        path = os.path.join(self.folder, "okulog")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def close(self):
+        """F10 in the main window; the program saves and ends."""
+        if self.proc.poll() is None:
+            try:
+                key(self.main, "F10")
+                self.proc.wait(10)
+            except Exception:
+                self.proc.kill()
+                self.proc.wait(5)
+        self.stdout.close()
+        return self.proc.returncode
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)

@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libxtst-dev libxcb1-dev
-  xvfb xauth openbox x11-utils xdotool imagemagick
+  libx11-dev libxext-dev libxtst-dev libxcb1-dev libxinerama-dev
+  xvfb xauth openbox x11-utils xdotool imagemagick feh
 )
 
 missing=()

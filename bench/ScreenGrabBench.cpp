@@ -39,6 +39,19 @@ void BM_ScreenGrab(benchmark::State& state)
 }
 BENCHMARK(BM_ScreenGrab)->ArgName("shm")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The conversion alone (depth 24 in 32 bits), without the server.
+void BM_ConvertPixels(benchmark::State& state)
+{
+    const std::vector<unsigned char> image(static_cast<std::size_t>(GrabSide) * GrabSide * 4, 0x5A);
+    std::vector<Color> out(static_cast<std::size_t>(GrabSide) * GrabSide);
+    const X11PixelConverter converter;
+    for (auto _ : state) {
+        converter.Convert(image.data(), GrabSide * GrabSide, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ConvertPixels)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace okulon
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace okulon {
@@ -23,6 +24,10 @@ namespace {
 
 constexpr int BitsPerByte = 8;
 constexpr unsigned MaxByte = 0xFF;
+// Where red and green sit in the usual 24-bit pixel (blue at bit 0); the
+// engine's colour has them the other way round.
+constexpr unsigned RedShift24 = 16;
+constexpr unsigned GreenShift24 = 8;
 // Only the owner may read or write the segment.
 constexpr int SegmentPermissions = 0600;
 // An XShm failure in this many frames in a row turns shared memory off for good.
@@ -47,14 +52,22 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b)
 bool IsEmpty(const ScreenRect& r) { return r.Width <= 0 || r.Height <= 0; }
 
 template <int Bytes, bool MostSignificantFirst>
-unsigned long ReadPixel(const unsigned char* p)
+std::uint32_t ReadPixel(const unsigned char* p)
 {
-    unsigned long v = 0;
-    for (int i = 0; i < Bytes; ++i) {
-        const int shift = MostSignificantFirst ? (Bytes - 1 - i) * BitsPerByte : i * BitsPerByte;
-        v |= static_cast<unsigned long>(p[i]) << shift;
+    if constexpr (Bytes == 4) {
+        // One load instead of four: the loop's cost is mostly here.
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        constexpr bool native = MostSignificantFirst == (std::endian::native == std::endian::big);
+        return native ? v : __builtin_bswap32(v);
+    } else {
+        std::uint32_t v = 0;
+        for (int i = 0; i < Bytes; ++i) {
+            const int shift = MostSignificantFirst ? (Bytes - 1 - i) * BitsPerByte : i * BitsPerByte;
+            v |= static_cast<std::uint32_t>(p[i]) << shift;
+        }
+        return v;
     }
-    return v;
 }
 
 } // namespace
@@ -97,10 +110,35 @@ X11PixelConverter::X11PixelConverter(const X11PixelLayout& layout)
 
 void X11PixelConverter::Convert(const unsigned char* src, int count, Color* dst) const
 {
+    // Locals, so that the compiler keeps them in registers across the stores.
+    const Channel& r = m_red;
+    const Channel& g = m_green;
+    const Channel& b = m_blue;
+    const unsigned rs = static_cast<unsigned>(r.Shift), gs = static_cast<unsigned>(g.Shift),
+                   bs = static_cast<unsigned>(b.Shift);
+    const bool whole = r.Bits == BitsPerByte && g.Bits == BitsPerByte && b.Bits == BitsPerByte;
     auto run = [&]<int Bytes, bool Msb>() {
-        for (int i = 0; i < count; ++i, src += Bytes) {
-            const unsigned long p = ReadPixel<Bytes, Msb>(src);
-            dst[i] = ToByte(m_red, p) | (ToByte(m_green, p) << 8) | (ToByte(m_blue, p) << 16);
+        if (whole && rs == RedShift24 && gs == GreenShift24 && bs == 0) {
+            // Depth 24 and 32 as nearly every server has them: constant shifts.
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t p = ReadPixel<Bytes, Msb>(src + static_cast<std::size_t>(i) * Bytes);
+                dst[i] = static_cast<Color>(((p >> RedShift24) & MaxByte) | (p & (MaxByte << GreenShift24)) |
+                                            ((p & MaxByte) << RedShift24));
+            }
+            return;
+        }
+        if (whole) {
+            // Other 8-bit channels: three shifts, no tables.
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t p = ReadPixel<Bytes, Msb>(src + static_cast<std::size_t>(i) * Bytes);
+                dst[i] = static_cast<Color>(((p >> rs) & MaxByte) | (((p >> gs) & MaxByte) << 8) |
+                                            (((p >> bs) & MaxByte) << 16));
+            }
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t p = ReadPixel<Bytes, Msb>(src + static_cast<std::size_t>(i) * Bytes);
+            dst[i] = ToByte(r, p) | (ToByte(g, p) << 8) | (ToByte(b, p) << 16);
         }
     };
     const bool msb = m_layout.MostSignificantFirst;

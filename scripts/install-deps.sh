@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-multimedia-dev
   libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libxtst-dev libxcb1-dev
+  libx11-dev libxext-dev libxtst-dev libxcb1-dev libxinerama-dev
   xvfb xauth openbox x11-utils xdotool imagemagick feh
 )
 

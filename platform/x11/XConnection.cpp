@@ -27,7 +27,7 @@ bool g_installed = false;
 int RecordError(Display* display, XErrorEvent* event)
 {
     auto it = Trapped().find(display);
-    if (it == Trapped().end())
+    if (it == Trapped().end() || it->second.traps == 0)
         return g_previousHandler ? g_previousHandler(display, event) : 0;
     if (it->second.firstError == 0)
         it->second.firstError = event->error_code;
@@ -46,8 +46,11 @@ XConnection::~XConnection()
     if (!m_display)
         return;
     // A key release still queued here would leave the receiver's key held.
-    XErrorTrap trap(m_display);
-    XSync(m_display, False);
+    {
+        XErrorTrap trap(m_display);
+        XSync(m_display, False);
+    }
+    Trapped().erase(m_display);
     XCloseDisplay(m_display);
 }
 
@@ -63,9 +66,11 @@ XErrorTrap::XErrorTrap(Display* display)
 
 XErrorTrap::~XErrorTrap()
 {
+    // The entry stays (a trap per frame must not allocate); it goes when
+    // the connection closes.
     auto it = Trapped().find(m_display);
     if (it != Trapped().end() && --it->second.traps == 0)
-        Trapped().erase(it);
+        it->second.firstError = 0;
 }
 
 int XErrorTrap::SyncAndTake()

@@ -99,7 +99,10 @@ void BM_FindReceiver(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!XConnection()) {
+    // Held for the run: the server starts afresh, refusing connections for a
+    // moment, whenever its last client leaves.
+    const XConnection server;
+    if (!server) {
         std::puts("No X server (DISPLAY): the key benchmarks are skipped.");
         return 0;
     }

@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <fcntl.h>
@@ -78,6 +79,9 @@ struct WindowSpec {
     std::optional<std::string> netWmName; // UTF-8
     std::optional<std::string> wmName;    // Latin-1 (STRING)
     long pid = 0;                         // _NET_WM_PID; 0: not set
+    // Inside a frame window, marked as managed (WM_STATE), as a reparenting
+    // window manager leaves a client.
+    bool framed = false;
 };
 
 class ForeignWindow {
@@ -132,7 +136,18 @@ private:
         Display* d = XOpenDisplay(nullptr);
         if (!d)
             _exit(1);
-        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 120, 80, 0, 0, 0);
+        Window parent = DefaultRootWindow(d);
+        if (spec.framed) {
+            parent = XCreateSimpleWindow(d, parent, 10, 10, 140, 100, 0, 0, 0);
+            XMapWindow(d, parent);
+        }
+        const Window w = XCreateSimpleWindow(d, parent, 10, 10, 120, 80, 0, 0, 0);
+        if (spec.framed) {
+            const Atom wmState = XInternAtom(d, "WM_STATE", False);
+            const long state[] = {NormalState, None};
+            XChangeProperty(d, w, wmState, wmState, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(state), 2);
+        }
         if (spec.netWmName) {
             XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
                             PropModeReplace, reinterpret_cast<const unsigned char*>(spec.netWmName->data()),
@@ -452,6 +467,19 @@ TEST_F(KeySinkTest, TitleMatchesExactlyInUtf8)
         EXPECT_FALSE(m_sink->FindReceiver(caption)) << caption;
         EXPECT_EQ(m_sink->Receiver(), 0u) << caption;
     }
+}
+
+TEST_F(KeySinkTest, WithoutAClientListTheClientInsideAFrameIsFound)
+{
+    if (WithWindowManager())
+        GTEST_SKIP() << "the window manager's client list answers here";
+    const std::string title = "Framed client";
+    ForeignWindow framed({title, std::nullopt, 0, true});
+    // Once a window carries WM_STATE, unmanaged top-level windows no longer count.
+    ForeignWindow unmanaged({"Unmanaged", std::nullopt, 0});
+    ASSERT_TRUE(m_sink->FindReceiver(title));
+    EXPECT_EQ(m_sink->Receiver(), framed.Id());
+    EXPECT_FALSE(m_sink->FindReceiver("Unmanaged"));
 }
 
 TEST_F(KeySinkTest, OwnWindowsAreNeverFound)

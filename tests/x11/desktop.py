@@ -46,6 +46,15 @@ def click(window, x, y, button=1):
     run("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y), "click", str(button))
 
 
+def column_colours(window, x, height):
+    """The colours (#RRGGBB) of one pixel column of a window, from the top."""
+    with tempfile.TemporaryDirectory() as d:
+        shot = os.path.join(d, "window.png")
+        run("import", "-window", str(window), shot)
+        out = run("convert", shot, "-crop", f"1x{height}+{x}+0", "+repage", "txt:-")
+    return re.findall(r"#[0-9A-F]{6}", out)
+
+
 def key(window, name):
     """A real key press in the window, which gets the keyboard first."""
     run("xdotool", "windowactivate", "--sync", str(window), "key", "--clearmodifiers", name)
@@ -153,6 +162,17 @@ class Okulon:
         self.proc = subprocess.Popen([self.program], cwd=self.folder, env=env,
                                      stdout=self.stdout, stderr=subprocess.STDOUT)
         self.main = wait_window(self.MAIN_TITLE)
+
+    # The statistics line above the video picture: white, this many pixels high.
+    STATISTICS_HEIGHT = 24
+
+    def video_origin(self):
+        """Where the video picture starts in the main window's client area: under
+        the menu bar and the white statistics line, whatever the menu's font."""
+        column = column_colours(self.main, 3, 200)
+        if "#FFFFFF" not in column:
+            raise Failure("no statistics line in the main window")
+        return 0, column.index("#FFFFFF") + self.STATISTICS_HEIGHT
 
     def log(self):
         path = os.path.join(self.folder, "okulog")

@@ -17,9 +17,7 @@ import time
 import desktop
 from desktop import Failure
 
-# The video picture starts below the main window's 24-pixel statistics line;
-# the eye lies at (70, 80) of the target area.
-VIDEO_TOP = 24
+# The eye lies at (70, 80) of the target area.
 EYE_IN_VIDEO = (70, 80)
 # The matrix window: 4 x 4 cells of 80 x 40 pixels.
 CELL_W, CELL_H = 80, 40
@@ -54,11 +52,14 @@ def main():
         desktop.key(main_window, "F2")
         time.sleep(SETTLE)
 
-        eye = (EYE_IN_VIDEO[0], VIDEO_TOP + EYE_IN_VIDEO[1])
+        vx, vy = okulon.video_origin()
+        eye = (vx + EYE_IN_VIDEO[0], vy + EYE_IN_VIDEO[1])
         desktop.click(main_window, *eye, button=3)
         time.sleep(0.5)
         desktop.click(matrix, *cell_centre(*OPEN_CELL))
         time.sleep(SETTLE)
+        # The open eye now decides for cell 1, whose action releases the key.
+        expected = [("KeyRelease", True, "space")]
 
         viewer.switch()  # closed
         time.sleep(SETTLE)
@@ -66,7 +67,7 @@ def main():
         time.sleep(0.5)
         desktop.click(matrix, *cell_centre(*CLOSED_CELL))
         time.sleep(SETTLE)
-        expected = [("KeyPress", True, "space")]  # the eye is closed once its sample is there
+        expected.append(("KeyPress", True, "space"))  # the eye is closed once its sample is there
 
         closed = True
         for _ in range(SWITCHES):

@@ -71,6 +71,8 @@ def main():
     pid = okulon.proc.pid
     try:
         time.sleep(3)  # the automatic start, and the first decisions
+        # The open eye's first decision releases the key once before any switch.
+        initial = len(xev.key_events())
         latencies = []
         missed = 0
         for _ in range(switches):
@@ -86,7 +88,7 @@ def main():
                 missed += 1
                 continue
             latencies.append((events[before][0] - switched) * 1000)
-        extra = len(xev.key_events()) - len(latencies)
+        extra = len(xev.key_events()) - initial - len(latencies)
 
         cpu0, t0 = cpu_seconds(pid), time.monotonic()
         time.sleep(idle_seconds)
@@ -98,7 +100,8 @@ def main():
         xev.close()
         okulon.remove()
 
-    print(f"switches: {switches}, keys: {len(latencies)}, missed: {missed}, other key events: {extra}")
+    print(f"switches: {switches}, keys: {len(latencies)}, missed: {missed}, other key events: {extra} "
+          f"(and {initial} before the first switch)")
     if latencies:
         print(f"latency from the switch to xev's key event: median {statistics.median(latencies):.1f} ms, "
               f"95th percentile {percentile(latencies, 95):.1f} ms, max {max(latencies):.1f} ms "

@@ -11,14 +11,15 @@ namespace okulon {
 
 namespace {
 
-// The target area as the screen shows it, width x height pixels row by row;
-// what the screen cannot give is black.
-std::vector<Color> GrabTargetArea(EngineContext& ctx)
+// The target area as the screen shows it, width x height pixels row by row
+// (in ctx.GrabbedPixels); what the screen cannot give is black.
+const std::vector<Color>& GrabTargetArea(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
     const int w = s.TargetWidth;
     const int h = s.TargetHeight;
-    std::vector<Color> pixels;
+    std::vector<Color>& pixels = ctx.GrabbedPixels;
+    pixels.clear(); // nothing of the previous frame may show through
     if (w <= 0 || h <= 0)
         return pixels;
     if (ctx.Screen)
@@ -28,16 +29,26 @@ std::vector<Color> GrabTargetArea(EngineContext& ctx)
 }
 
 // The grabbed target area into dst at (0, 0); mirrored, source column c
-// lands in column W - 1 - c.
+// lands in column W - 1 - c. Pixels that fall outside dst are left out.
 void PutTargetArea(const TrackerState& s, const std::vector<Color>& pixels, Bitmap& dst, bool mirror)
 {
     const int w = s.TargetWidth;
     const int h = s.TargetHeight;
     if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h)
         return;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            dst.SetPixel(mirror ? w - 1 - x : x, y, pixels[static_cast<std::size_t>(y) * w + x]);
+    const int rows = std::min(h, dst.Height());
+    const int columns = std::min(w, dst.Width());
+    for (int y = 0; y < rows; ++y) {
+        const Color* src = pixels.data() + static_cast<std::size_t>(y) * w;
+        Color* out = dst.Row(y);
+        if (!mirror) {
+            std::copy(src, src + columns, out);
+            continue;
+        }
+        // Destination column W - 1 - c for source column c; only those inside dst.
+        for (int x = w - columns; x < w; ++x)
+            out[w - 1 - x] = src[x];
+    }
 }
 
 // One copy of the target area from the screen into dst.
@@ -75,7 +86,7 @@ void CaptureFrame(EngineContext& ctx)
         return;
     const std::size_t byteCount = static_cast<std::size_t>(w + 1) * (h + 1) * 4;
     // One grab for both pictures: they show the same moment.
-    const std::vector<Color> pixels = GrabTargetArea(ctx);
+    const std::vector<Color>& pixels = GrabTargetArea(ctx);
     PutTargetArea(s, pixels, s.Video, s.MirrorVideo);
     if (s.CaptureBitmap.Width() != w || s.CaptureBitmap.Height() != h)
         s.CaptureBitmap.SetSize(w, h, Black);
@@ -85,14 +96,19 @@ void CaptureFrame(EngineContext& ctx)
         s.CaptureBuffer.resize(static_cast<std::size_t>(w + 1) * (h + 2) * 4);
     const std::size_t bitmapBytes = static_cast<std::size_t>(w) * h * 4;
     const std::size_t n = std::min({byteCount, bitmapBytes, s.CaptureBuffer.size() - 1});
-    for (std::size_t b = 0; b < n; b += 4) {
-        const std::size_t p = b / 4;
-        const Color c = s.CaptureBitmap.Row(static_cast<int>(p / w))[p % w];
-        std::uint8_t* out = s.CaptureBuffer.data() + 1 + b;
-        out[0] = static_cast<std::uint8_t>(BlueOf(c));
-        out[1] = static_cast<std::uint8_t>(GreenOf(c));
-        out[2] = static_cast<std::uint8_t>(RedOf(c));
-        out[3] = 0;
+    // Pixel p (row p / w, column p % w) for every whole pixel of the n bytes.
+    const std::size_t pixelCount = (n + 3) / 4;
+    std::uint8_t* out = s.CaptureBuffer.data() + 1;
+    std::size_t p = 0;
+    for (int y = 0; p < pixelCount; ++y) {
+        const Color* row = s.CaptureBitmap.Row(y);
+        for (int x = 0; x < w && p < pixelCount; ++x, ++p, out += 4) {
+            const Color c = row[x];
+            out[0] = static_cast<std::uint8_t>(BlueOf(c));
+            out[1] = static_cast<std::uint8_t>(GreenOf(c));
+            out[2] = static_cast<std::uint8_t>(RedOf(c));
+            out[3] = 0;
+        }
     }
     SpreadCaptureBuffer(s);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace okulon {
 
@@ -45,6 +46,9 @@ struct EngineContext {
 
     // The program's folder with its trailing separator.
     std::string ProgramFolder;
+    // The last copy of the target area from the screen; kept so that the
+    // copy of every frame reuses its memory.
+    std::vector<Color> GrabbedPixels;
     // Existence test for files; by default the standard library's.
     std::function<bool(const std::string&)> FileExists;
 

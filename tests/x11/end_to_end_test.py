@@ -8,7 +8,11 @@ on the eye in its video picture and clicks on cells of its matrix window take
 the open-eye and closed-eye samples; then every switch of the viewer's
 picture must reach xev as exactly one key event, in order, and nothing else.
 
-usage: end_to_end_test.py OKULON DEMO_PROFILE FRAMES_FOLDER METHOD
+With --missing-receiver, parameter 101 names a window that does not exist:
+recognition must go on, xev must get nothing, and the event log must say so
+exactly once.
+
+usage: end_to_end_test.py OKULON DEMO_PROFILE FRAMES_FOLDER METHOD [--missing-receiver]
 """
 import os
 import sys
@@ -33,6 +37,8 @@ def cell_centre(row, col):
 
 def main():
     okulon_path, profile, frames, method = sys.argv[1:5]
+    missing_receiver = "--missing-receiver" in sys.argv[5:]
+    receiver = "No window is titled like this" if missing_receiver else desktop.Xev.TITLE
     open_eye = os.path.join(frames, "frame_000.bmp")
     closed_eye = os.path.join(frames, "frame_004.bmp")
     viewer = desktop.Viewer([open_eye, closed_eye], at=(600, 80))
@@ -41,7 +47,7 @@ def main():
     tx, ty = desktop.TARGET_IN_PICTURE
     okulon = desktop.Okulon(okulon_path, profile, {
         27: ox + tx, 28: oy + ty,
-        101: desktop.Xev.TITLE, 102: method,
+        101: receiver, 102: method,
         62: 0,   # settings window hidden
         63: 1,   # matrix window shown
     })
@@ -79,6 +85,12 @@ def main():
         desktop.key(main_window, "F2")  # stop
         time.sleep(0.5)
         got = xev.keys()
+        if missing_receiver:
+            expected = []
+            log = okulon.log()
+            told = [line for line in log.splitlines() if receiver in line]
+            if len(told) != 1:
+                raise Failure(f"the missing receiver was told {len(told)} times:\n{log}")
         if got != expected:
             raise Failure(f"xev received {got}\nexpected {expected}")
         log = okulon.log()

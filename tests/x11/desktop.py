@@ -4,6 +4,8 @@ Everything here drives programs we did not write (the feh image viewer, xev,
 xdotool, xwininfo) and the real okulon program, the way a user's desktop
 would: the viewer shows the eye, xev stands for the receiving program.
 """
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -60,6 +62,59 @@ def key(window, name):
     run("xdotool", "windowactivate", "--sync", str(window), "key", "--clearmodifiers", name)
 
 
+class _XKeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("key", _XKeyEvent), ("pad", ctypes.c_long * 24)]
+
+
+class KeySender:
+    """Sends a key straight to a window through Xlib, and returns only when the
+    server has it: the moment a picture switch was asked for is known exactly
+    (xdotool would add its own start-up time)."""
+
+    KEY_PRESS, KEY_RELEASE = 2, 3
+    KEY_PRESS_MASK, KEY_RELEASE_MASK = 1, 2
+
+    def __init__(self):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                      ctypes.POINTER(_XEvent)]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("cannot open the X display")
+        self.root = self.x.XDefaultRootWindow(self.display)
+
+    def tap(self, window, keysym_name):
+        keycode = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(keysym_name.encode()))
+        for kind, mask in ((self.KEY_PRESS, self.KEY_PRESS_MASK), (self.KEY_RELEASE, self.KEY_RELEASE_MASK)):
+            event = _XEvent()
+            event.key.type = kind
+            event.key.display = self.display
+            event.key.window = window
+            event.key.root = self.root
+            event.key.same_screen = 1
+            event.key.keycode = keycode
+            event.key.x = event.key.y = 1
+            self.x.XSendEvent(self.display, window, 1, mask, ctypes.byref(event))
+        self.x.XSync(self.display, 0)
+
+
 class Viewer:
     """The feh image viewer showing pictures in turn; switch() shows the next."""
 
@@ -70,6 +125,7 @@ class Viewer:
             ["feh", "--title", self.TITLE, "--geometry", f"+{at[0]}+{at[1]}", *pictures],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_window(f"^{self.TITLE}$")
+        self._keys = None
         time.sleep(0.3)
 
     def picture_origin(self):
@@ -77,7 +133,9 @@ class Viewer:
 
     def switch(self):
         # Sent to feh's window directly: the keyboard focus stays where it is.
-        run("xdotool", "key", "--window", str(self.window), "Right")
+        if self._keys is None:
+            self._keys = KeySender()
+        self._keys.tap(self.window, "Right")
 
     def close(self):
         self.proc.terminate()

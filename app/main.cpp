@@ -214,9 +214,10 @@ int main(int argc, char* argv[])
 
     std::optional<DemoDirector> director;
     if (viewer) {
+        QObject::connect(viewer.get(), &DemoViewer::closed, &main, &QWidget::close);
         director.emplace(core, *viewer);
         const QRect v = viewer->frameGeometry();
-        const QString at = QStringLiteral("360x300+%1+%2").arg(v.left()).arg(v.bottom() + DemoReceiverGap);
+        const QString at = QStringLiteral("360x240+%1+%2").arg(v.left()).arg(v.bottom() + DemoReceiverGap);
         director->Start(QApplication::applicationFilePath(),
                         {ReceiverOption + u'=' + QString::fromLatin1(DemoReceiverTitle), QStringLiteral("-geometry"), at});
     }

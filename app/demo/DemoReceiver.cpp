@@ -28,7 +28,7 @@ DemoReceiver::DemoReceiver(const QString& title, QWidget* parent)
     // The labels never take the keyboard: every key comes to the window.
     heading->setFocusPolicy(Qt::NoFocus);
     m_lines.setFocusPolicy(Qt::NoFocus);
-    resize(360, 300);
+    resize(360, 240);
 }
 
 void DemoReceiver::keyPressEvent(QKeyEvent* event)

@@ -89,6 +89,12 @@ void DemoViewer::nextPicture()
     update(QRect(QPoint(0, 0), PictureSize()));
 }
 
+void DemoViewer::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
 void DemoViewer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -28,8 +28,13 @@ public:
     QPoint PictureOrigin() const;
     QSize PictureSize() const;
 
+signals:
+    // The user closed the viewer: the demo is over.
+    void closed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void nextPicture();

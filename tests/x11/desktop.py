@@ -219,7 +219,16 @@ class Okulon:
         self.stdout = open(os.path.join(self.folder, "stdout.txt"), "w")
         self.proc = subprocess.Popen([self.program], cwd=self.folder, env=env,
                                      stdout=self.stdout, stderr=subprocess.STDOUT)
-        self.main = wait_window(self.MAIN_TITLE)
+        try:
+            self.main = wait_window(self.MAIN_TITLE)
+        except Failure as e:
+            raise Failure(f"{e}; okulon ended with {self.proc.poll()} and wrote:\n{self.output()}") from None
+
+    def output(self):
+        """What the program wrote to its standard output and error."""
+        self.stdout.flush()
+        with open(os.path.join(self.folder, "stdout.txt"), encoding="utf-8", errors="replace") as f:
+            return f.read()
 
     # The statistics line above the video picture: white, this many pixels high.
     STATISTICS_HEIGHT = 24

@@ -109,6 +109,7 @@ def main():
             ok = False
         if not ok:
             print("--- okulon's log:\n" + okulon.log(), file=sys.stderr)
+            print("--- okulon's output:\n" + okulon.output(), file=sys.stderr)
         okulon.remove()
     return 0 if ok else 1
 

@@ -256,13 +256,23 @@ void X11ScreenSource::Grab(int left, int top, int width, int height, std::vector
         return;
     const ScreenRect request{left, top, width, height};
     const ScreenRect area = Intersect(request, m_root);
-    if (IsEmpty(area))
-        return;
     bool onSomeMonitor = false;
-    for (const ScreenRect& m : m_monitors)
-        onSomeMonitor = onSomeMonitor || !IsEmpty(Intersect(area, m));
-    if (!onSomeMonitor)
+    if (!IsEmpty(area)) {
+        for (const ScreenRect& m : m_monitors)
+            onSomeMonitor = onSomeMonitor || !IsEmpty(Intersect(area, m));
+    }
+    if (!onSomeMonitor) {
+        // Told when the area leaves the screens, not again for every frame.
+        if (!m_offScreen && m_log)
+            m_log->WriteLog("The capture area at (" + std::to_string(left) + ", " + std::to_string(top) + "), " +
+                                std::to_string(width) + " x " + std::to_string(height) +
+                                ", lies off every screen: the video stays black until the capture frame is "
+                                "moved back onto a screen.",
+                            LogCode::Event);
+        m_offScreen = true;
         return;
+    }
+    m_offScreen = false;
 
     XImage* image = Fetch(area);
     if (!image)

@@ -107,6 +107,8 @@ private:
     unsigned long m_redMask = 0, m_greenMask = 0, m_blueMask = 0;
     int m_depth = 0;
     bool m_visualSupported = true;
+    // The last area asked for lay off every screen (and that was told).
+    bool m_offScreen = false;
     ScreenRect m_root;
     std::vector<ScreenRect> m_monitors;
 

@@ -459,7 +459,20 @@ TEST_F(X11ScreenSourceTest, WhollyOffScreenOrEmptyAsksTheServerNothing)
             EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Color p) { return p == Black; }));
         }
     }
-    EXPECT_LE(log.Lines.size(), 1u);
+    // Told once per source however many frames, and again only after the
+    // area came back onto the screen and left it again.
+    EXPECT_EQ(log.Lines.size(), std::size(Modes));
+    X11ScreenSource source(d, &log, ShmOptions(true));
+    std::vector<Color> out;
+    const std::size_t before = log.Lines.size();
+    for (int i = 0; i < Repeats; ++i)
+        source.Grab(-500, 10, 100, 20, out);
+    source.Grab(0, 0, 10, 10, out);
+    for (int i = 0; i < Repeats; ++i)
+        source.Grab(w + 1, 0, 10, 10, out);
+    ASSERT_EQ(log.Lines.size(), before + 2);
+    for (const auto& line : log.Lines)
+        EXPECT_NE(line.first.find("lies off every screen"), std::string::npos) << line.first;
 }
 
 TEST_F(X11ScreenSourceTest, PartsOutsideEveryMonitorAreBlack)

@@ -20,10 +20,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
-#include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -86,8 +87,19 @@ private:
 // receiver below the viewer.
 constexpr QPoint DemoViewerPosition(360, 40);
 constexpr int DemoReceiverGap = 60;
-// How long the demo waits for its viewer to be on the screen.
+// How long the demo waits for its viewer to be on the screen, looking every
+// few milliseconds, and then for the window manager to settle it.
 constexpr int DemoViewerShownMs = 3000;
+constexpr int DemoViewerPollMs = 20;
+constexpr int DemoViewerSettleMs = 300;
+
+// Runs the event loop for ms milliseconds (asleep while nothing happens).
+void RunEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Shows the viewer and waits until the window manager has placed it, so
 // that the target area can be laid over its picture.
@@ -96,15 +108,9 @@ void ShowDemoViewer(DemoViewer& viewer)
     viewer.move(DemoViewerPosition);
     viewer.show();
     const QDeadlineTimer deadline(DemoViewerShownMs);
-    while (!deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (viewer.windowHandle() && viewer.windowHandle()->isExposed())
-            break;
-    }
-    // Let a window manager's placement and the first paint settle.
-    const QDeadlineTimer settle(300);
-    while (!settle.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!deadline.hasExpired() && !(viewer.windowHandle() && viewer.windowHandle()->isExposed()))
+        RunEventsFor(DemoViewerPollMs);
+    RunEventsFor(DemoViewerSettleMs);
 }
 
 // Prepares the demo's folder (profile, sound) and returns the program path

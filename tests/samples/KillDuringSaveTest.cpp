@@ -22,9 +22,9 @@ namespace okulon {
 namespace {
 
 constexpr int Kills = 200;
-// The longest a child may save before it is killed; long enough for several
-// whole saves, so that some kills land in the middle of one.
-constexpr int MaxRunMicroseconds = 20000;
+// A child is killed after up to this many times the length of one pair of
+// saves: some kills land in its first save, most in later ones.
+constexpr int PairsBeforeKill = 3;
 
 QByteArray Read(const QString& path)
 {
@@ -70,8 +70,8 @@ TEST(KillDuringSave, TheOldOrTheNewFileSurvivesWhole)
     ASSERT_NE(profileBytes[0], profileBytes[1]);
     ASSERT_NE(matrixBytes[0], matrixBytes[1]);
 
-    // Kills must land inside saves, not only between them: a pair of saves
-    // has to take a good part of the time a child runs.
+    // The child does nothing but save, so a kill lands inside a save; the
+    // moments are spread over a few saves, however fast this machine is.
     const auto start = std::chrono::steady_clock::now();
     constexpr int TimedPairs = 10;
     for (int i = 0; i < TimedPairs; ++i) {
@@ -82,10 +82,9 @@ TEST(KillDuringSave, TheOldOrTheNewFileSurvivesWhole)
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() /
         TimedPairs;
     std::cout << "one profile and one matrix save take " << pairMicroseconds << " us\n";
-    EXPECT_LT(pairMicroseconds, MaxRunMicroseconds);
 
     std::mt19937 random(20261212);
-    std::uniform_int_distribution<int> runFor(0, MaxRunMicroseconds);
+    std::uniform_int_distribution<long long> runFor(0, PairsBeforeKill * pairMicroseconds);
     int torn = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         const pid_t child = ::fork();

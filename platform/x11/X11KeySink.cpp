@@ -293,7 +293,7 @@ bool X11KeySink::FindReceiver(const std::string& caption)
         return true;
     }
     if (m_loggedMiss != caption) {
-        Log("no window titled \"" + caption + "\" was found; keys are not delivered until the next Start");
+        Log("No window titled \"" + caption + "\" was found: keys are not delivered until the next Start.");
         m_loggedMiss = caption;
     }
     return false;
@@ -328,15 +328,15 @@ std::optional<X11KeySink::KeyToSend> X11KeySink::Resolve(std::int32_t keyCode)
     const unsigned long keysym = KeysymForVirtualKey(keyCode);
     if (keysym == NoSymbol) {
         if (m_loggedCodes.insert(keyCode).second)
-            Log("key code " + std::to_string(keyCode) + " has no X key; it is not delivered");
+            Log("Key code " + std::to_string(keyCode) + " has no X key: it is not delivered.");
         return std::nullopt;
     }
     const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
     if (keycode == 0) {
         if (m_loggedCodes.insert(keyCode).second) {
             const char* name = XKeysymToString(keysym);
-            Log("key code " + std::to_string(keyCode) + " (" + (name ? name : "?")
-                + ") has no key in the X server's keymap; it is not delivered");
+            Log("Key code " + std::to_string(keyCode) + " (" + (name ? name : "?")
+                + ") has no key in the X server's keymap: it is not delivered.");
         }
         return std::nullopt;
     }
@@ -358,8 +358,8 @@ void X11KeySink::ReceiverFailed(int errorCode)
     if (m_receiverGone)
         return;
     m_receiverGone = true;
-    Log("the window titled \"" + m_caption + "\" no longer takes keys (" + m_trap->Describe(errorCode)
-        + "); keys are not delivered until the next Start");
+    Log("The window titled \"" + m_caption + "\" no longer takes keys (" + m_trap->Describe(errorCode)
+        + "): keys are not delivered until the next Start.");
 }
 
 void X11KeySink::SendKey(int message, std::int32_t keyCode, bool synchronous)

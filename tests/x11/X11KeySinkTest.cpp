@@ -391,7 +391,7 @@ TEST_F(KeySinkTest, XevGetsSentAndPostedKeysInOrderAndNothingElse)
     EXPECT_EQ(m_sink->Receiver(), xev.OuterWindow());
     EXPECT_EQ(m_log.lines.size(), std::size(undeliverable));
     for (int code : undeliverable)
-        EXPECT_EQ(m_log.Count("key code " + std::to_string(code) + " "), 1) << code;
+        EXPECT_EQ(m_log.Count("Key code " + std::to_string(code) + " "), 1) << code;
 }
 
 TEST_F(KeySinkTest, EveryChooserCodeWithAKeysymArrivesAsThatKeysym)

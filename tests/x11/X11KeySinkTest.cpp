@@ -75,7 +75,7 @@ public:
 };
 
 // A top-level window owned by a child process, which lives until Close.
-struct WindowSpec {
+struct WindowLook {
     std::optional<std::string> netWmName; // UTF-8
     std::optional<std::string> wmName;    // Latin-1 (STRING)
     long pid = 0;                         // _NET_WM_PID; 0: not set
@@ -86,7 +86,7 @@ struct WindowSpec {
 
 class ForeignWindow {
 public:
-    explicit ForeignWindow(const WindowSpec& spec)
+    explicit ForeignWindow(const WindowLook& look)
     {
         int ready[2];
         int hold[2];
@@ -96,7 +96,7 @@ public:
         if (m_pid == 0) {
             close(ready[0]);
             close(hold[1]);
-            RunChild(spec, ready[1], hold[0]);
+            RunChild(look, ready[1], hold[0]);
         }
         close(ready[1]);
         close(hold[0]);
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void RunChild(const WindowSpec& spec, int readyFd, int holdFd)
+    [[noreturn]] static void RunChild(const WindowLook& look, int readyFd, int holdFd)
     {
         // Copies of other windows' pipes would keep those children alive
         // after their Close.
@@ -137,28 +137,28 @@ private:
         if (!d)
             _exit(1);
         Window parent = DefaultRootWindow(d);
-        if (spec.framed) {
+        if (look.framed) {
             parent = XCreateSimpleWindow(d, parent, 10, 10, 140, 100, 0, 0, 0);
             XMapWindow(d, parent);
         }
         const Window w = XCreateSimpleWindow(d, parent, 10, 10, 120, 80, 0, 0, 0);
-        if (spec.framed) {
+        if (look.framed) {
             const Atom wmState = XInternAtom(d, "WM_STATE", False);
             const long state[] = {NormalState, None};
             XChangeProperty(d, w, wmState, wmState, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(state), 2);
         }
-        if (spec.netWmName) {
+        if (look.netWmName) {
             XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(spec.netWmName->data()),
-                            int(spec.netWmName->size()));
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(look.netWmName->data()),
+                            int(look.netWmName->size()));
         }
-        if (spec.wmName) {
+        if (look.wmName) {
             XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(spec.wmName->data()), int(spec.wmName->size()));
+                            reinterpret_cast<const unsigned char*>(look.wmName->data()), int(look.wmName->size()));
         }
-        if (spec.pid != 0) {
-            const long pid = spec.pid;
+        if (look.pid != 0) {
+            const long pid = look.pid;
             XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&pid), 1);
         }
@@ -515,7 +515,7 @@ TEST_F(KeySinkTest, EmptyCaptionTakesOnlyAnUntitledClientWindow)
 TEST_F(KeySinkTest, VanishedReceiverIsLoggedOnceAndALaterLookupWorks)
 {
     const std::string title = "Short-lived";
-    auto window = std::make_unique<ForeignWindow>(WindowSpec{title, std::nullopt, 0});
+    auto window = std::make_unique<ForeignWindow>(WindowLook{title, std::nullopt, 0});
     ASSERT_TRUE(FindEventually(title));
     const Window first = m_sink->Receiver();
 

@@ -15,9 +15,7 @@ usage: key_latency.py OKULON REPLAY DEMO_FOLDER FRAMES_FOLDER [SWITCHES] [IDLE_S
 import os
 import random
 import statistics
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
@@ -53,11 +51,7 @@ def main():
     switches = int(sys.argv[5]) if len(sys.argv) > 5 else 200
     idle_seconds = float(sys.argv[6]) if len(sys.argv) > 6 else 30.0
 
-    # The samples the demo's events take, from the same pictures the viewer shows.
-    matrix = os.path.join(tempfile.mkdtemp(prefix="okulon-latency-"), "samples.bmp")
-    subprocess.run([replay, "--profile", os.path.join(demo, "okulon.ini"), "--events",
-                    os.path.join(demo, "events.txt"), "--dump-matrix", matrix, frames],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    matrix = desktop.demo_matrix(replay, demo, frames)
 
     viewer = desktop.Viewer([os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp")],
                             at=(600, 80))

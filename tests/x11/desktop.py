@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -262,3 +263,39 @@ class Okulon:
 
     def remove(self):
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def finish(self, ok, *others):
+        """Closes the program and the other programs of a test; reports what the
+        program left when the test failed or the program did not end cleanly.
+        Returns whether the test passed."""
+        rc = self.close()
+        for other in others:
+            if other:
+                other.close()
+        if ok and rc != 0:
+            print(f"okulon ended with {rc}", file=sys.stderr)
+            ok = False
+        if not ok:
+            print("--- okulon's log:\n" + self.log(), file=sys.stderr)
+            print("--- okulon's output:\n" + self.output(), file=sys.stderr)
+        self.remove()
+        return ok
+
+
+def demo_matrix(replay, demo, frames):
+    """A matrix of samples file with the samples the demo's events take, made
+    by okulon-replay from the pictures the viewer shows."""
+    matrix = os.path.join(tempfile.mkdtemp(prefix="okulon-matrix-"), "samples.bmp")
+    subprocess.run([replay, "--profile", os.path.join(demo, "okulon.ini"), "--events",
+                    os.path.join(demo, "events.txt"), "--dump-matrix", matrix, frames],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return matrix
+
+
+def main_of(run):
+    """Runs a test's main(): exit code 0 when it passed, 1 with FAILED: on stderr when not."""
+    try:
+        sys.exit(run())
+    except Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(1)

@@ -101,22 +101,9 @@ def main():
               ", ".join(f"{k[0]} {k[2]}" for k in got))
         ok = True
     finally:
-        rc = okulon.close()
-        viewer.close()
-        xev.close()
-        if ok and rc != 0:
-            print(f"okulon ended with {rc}", file=sys.stderr)
-            ok = False
-        if not ok:
-            print("--- okulon's log:\n" + okulon.log(), file=sys.stderr)
-            print("--- okulon's output:\n" + okulon.output(), file=sys.stderr)
-        okulon.remove()
+        ok = okulon.finish(ok, viewer, xev)
     return 0 if ok else 1
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print(f"FAILED: {e}", file=sys.stderr)
-        sys.exit(1)
+    desktop.main_of(main)

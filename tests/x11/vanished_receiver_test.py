@@ -9,9 +9,7 @@ type into a new xev.
 usage: vanished_receiver_test.py OKULON REPLAY DEMO_FOLDER FRAMES_FOLDER METHOD
 """
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 import desktop
@@ -29,11 +27,7 @@ def blink(viewer, times):
 
 def main():
     okulon_path, replay, demo, frames, method = sys.argv[1:6]
-    # The samples the demo's events take, from the pictures the viewer shows.
-    matrix = os.path.join(tempfile.mkdtemp(prefix="okulon-vanish-"), "samples.bmp")
-    subprocess.run([replay, "--profile", os.path.join(demo, "okulon.ini"), "--events",
-                    os.path.join(demo, "events.txt"), "--dump-matrix", matrix, frames],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    matrix = desktop.demo_matrix(replay, demo, frames)
     viewer = desktop.Viewer([os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp")],
                             at=(600, 80))
     first = desktop.Xev(at=(600, 600))
@@ -74,23 +68,9 @@ def main():
         print(f"receiver gone ({method}): told once, recognition went on; the new xev got {got}")
         ok = True
     finally:
-        rc = okulon.close()
-        viewer.close()
-        if second:
-            second.close()
-        if ok and rc != 0:
-            print(f"okulon ended with {rc}", file=sys.stderr)
-            ok = False
-        if not ok:
-            print("--- okulon's log:\n" + okulon.log(), file=sys.stderr)
-            print("--- okulon's output:\n" + okulon.output(), file=sys.stderr)
-        okulon.remove()
+        ok = okulon.finish(ok, viewer, second)
     return 0 if ok else 1
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print(f"FAILED: {e}", file=sys.stderr)
-        sys.exit(1)
+    desktop.main_of(main)

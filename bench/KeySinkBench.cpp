@@ -59,21 +59,33 @@ bool FindEventually(X11KeySink& sink)
     return false;
 }
 
-void SendKeys(benchmark::State& state, bool synchronous)
-{
+// The benchmark's window and a sink that has found it.
+struct Setup {
     Receiver receiver;
     XConnection connection;
-    X11KeySink sink(connection.Get(), nullptr);
-    if (!FindEventually(sink)) {
+    X11KeySink sink{connection.Get(), nullptr};
+
+    // False, with the benchmark skipped, when the window cannot be found.
+    bool Ready(benchmark::State& state)
+    {
+        if (FindEventually(sink))
+            return true;
         state.SkipWithError("the benchmark window was not found");
-        return;
+        return false;
     }
+};
+
+void SendKeys(benchmark::State& state, bool synchronous)
+{
+    Setup setup;
+    if (!setup.Ready(state))
+        return;
     int message = KeyDown;
     for (auto _ : state) {
-        sink.SendKey(message, LetterA, synchronous);
+        setup.sink.SendKey(message, LetterA, synchronous);
         message = message == KeyDown ? KeyUp : KeyDown;
         state.PauseTiming();
-        receiver.Drain();
+        setup.receiver.Drain();
         state.ResumeTiming();
     }
 }
@@ -83,15 +95,11 @@ void BM_SendKeyPosted(benchmark::State& state) { SendKeys(state, false); }
 
 void BM_FindReceiver(benchmark::State& state)
 {
-    Receiver receiver;
-    XConnection connection;
-    X11KeySink sink(connection.Get(), nullptr);
-    if (!FindEventually(sink)) {
-        state.SkipWithError("the benchmark window was not found");
+    Setup setup;
+    if (!setup.Ready(state))
         return;
-    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(sink.FindReceiver(Title));
+        benchmark::DoNotOptimize(setup.sink.FindReceiver(Title));
 }
 
 } // namespace

@@ -58,9 +58,24 @@ def column_colours(window, x, height):
     return re.findall(r"#[0-9A-F]{6}", out)
 
 
+def activate(window, attempts=5):
+    """Gives the window the keyboard, and waits until the window manager says so.
+
+    xdotool's wait gives up at once while no window at all is active, which is
+    the case for a moment after the active window closed: ask again then."""
+    for attempt in range(attempts):
+        done = subprocess.run(["xdotool", "windowactivate", "--sync", str(window)],
+                              capture_output=True, text=True, timeout=20)
+        if done.returncode == 0:
+            return
+        time.sleep(0.2)
+    raise Failure(f"window {window} could not be activated: {done.stderr.strip()}")
+
+
 def key(window, name):
     """A real key press in the window, which gets the keyboard first."""
-    run("xdotool", "windowactivate", "--sync", str(window), "key", "--clearmodifiers", name)
+    activate(window)
+    run("xdotool", "key", "--clearmodifiers", name)
 
 
 class _XKeyEvent(ctypes.Structure):
@@ -227,7 +242,8 @@ class Okulon:
 
     def output(self):
         """What the program wrote to its standard output and error."""
-        self.stdout.flush()
+        if not self.stdout.closed:
+            self.stdout.flush()
         with open(os.path.join(self.folder, "stdout.txt"), encoding="utf-8", errors="replace") as f:
             return f.read()
 

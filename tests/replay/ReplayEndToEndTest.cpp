@@ -67,9 +67,11 @@ protected:
         f.write(text);
     }
 
-    int run()
+    int run(int repeat = 1, bool keysOnly = false)
     {
         Options o;
+        o.repeat = repeat;
+        o.keysOnly = keysOnly;
         o.profile = dir.filePath("okulon.ini");
         o.events = dir.filePath("events.txt");
         o.dumpParams = dir.filePath("params.txt");
@@ -200,6 +202,33 @@ TEST_F(ReplayEndToEnd, AutomaticCalibrationWithTwoSteps)
     EXPECT_NE(all[261].find("\"mode\": \"recognition\""), std::string::npos) << all[261];
     const std::vector<FrameKeys> expected = {{263, 257, 32}, {272, 256, 32}, {282, 257, 32}, {290, 256, 32}, {299, 257, 32}};
     EXPECT_EQ(keys(), expected) << err.str();
+}
+
+// A repeated run plays the frames and the events again, with frame numbers
+// counting on; each pass starts the loop as the first one did. With keys only,
+// just the frames that sent keys are written.
+TEST_F(ReplayEndToEnd, RepeatedPassesSendTheSameKeys)
+{
+    constexpr int pass = 30;
+    writeFrames(eyeClosed(pass, {{3, 8}, {15, 20}}));
+    writeProfile({{27, "170"}, {50, "3"}, {111, "0 0"}});
+    // Each pass takes its samples again, and stops before the next one.
+    writeText("events.txt", "1 click right 70 80\n2 arm 1\n4 click right 70 80\n5 arm 5\n27 startstop\n");
+    ASSERT_EQ(run(), 0) << err.str();
+    const std::vector<FrameKeys> once = keys();
+    ASSERT_FALSE(once.empty()) << out.str();
+
+    ASSERT_EQ(run(3, true), 0) << err.str();
+    // Frame numbers within their pass. The first pass is the run above; the
+    // later ones start with the samples of the pass before and so are alike.
+    std::vector<std::vector<FrameKeys>> passes(3);
+    for (const FrameKeys& k : keys())
+        passes.at(static_cast<std::size_t>(k.frame / pass)).push_back({k.frame % pass, k.message, k.key});
+    EXPECT_EQ(passes[0], once);
+    EXPECT_FALSE(passes[1].empty());
+    EXPECT_EQ(passes[2], passes[1]);
+    for (const std::string& line : lines())
+        EXPECT_EQ(line.find("\"keys\": []"), std::string::npos) << line;
 }
 
 TEST_F(ReplayEndToEnd, BadEventsLineEndsWithExitTwo)

@@ -48,6 +48,21 @@ TEST(ReplayArguments, OptionsAndFrames)
     EXPECT_TRUE(error(ParseArguments({})).startsWith("usage: okulon-replay"));
 }
 
+TEST(ReplayArguments, RepeatAndKeysOnly)
+{
+    const Options o = ok(ParseArguments({"--repeat", "12", "--keys-only", "a.png"}));
+    EXPECT_EQ(o.repeat, 12);
+    EXPECT_TRUE(o.keysOnly);
+    EXPECT_EQ(o.frameArgs, (QStringList{"a.png"}));
+    const Options plain = ok(ParseArguments({"a.png"}));
+    EXPECT_EQ(plain.repeat, 1);
+    EXPECT_FALSE(plain.keysOnly);
+    for (const QStringList& bad : {QStringList{"--repeat", "0", "a.png"}, QStringList{"--repeat", "-3", "a.png"},
+                                   QStringList{"--repeat", "x", "a.png"}, QStringList{"a.png", "--repeat"},
+                                   QStringList{"--repeat", "99999999999", "a.png"}})
+        EXPECT_EQ(error(ParseArguments(bad)), "--repeat needs a whole number of at least 1") << bad.join(' ').toStdString();
+}
+
 TEST(ReplayFrames, FoldersGiveTheirImagesInByteOrder)
 {
     QTemporaryDir dir;

@@ -43,13 +43,26 @@ Result<Options> ParseArguments(const QStringList& args)
             *target = args.at(++i);
             continue;
         }
+        if (a == QLatin1String("--repeat")) {
+            const auto times = i + 1 < args.size() ? wholeNumber(args.at(i + 1)) : std::nullopt;
+            if (!times || *times < 1)
+                return InputError{QStringLiteral("--repeat needs a whole number of at least 1")};
+            o.repeat = *times;
+            ++i;
+            continue;
+        }
+        if (a == QLatin1String("--keys-only")) {
+            o.keysOnly = true;
+            continue;
+        }
         if (a.startsWith(QLatin1String("--")))
             return InputError{QStringLiteral("unknown option ") + a};
         o.frameArgs.append(a);
     }
     if (o.frameArgs.isEmpty())
         return InputError{QStringLiteral(
-            "usage: okulon-replay [--profile FILE] [--events FILE] [--dump-matrix FILE] [--dump-params FILE] FRAME...")};
+            "usage: okulon-replay [--profile FILE] [--events FILE] [--dump-matrix FILE] [--dump-params FILE] "
+            "[--repeat N] [--keys-only] FRAME...")};
     return o;
 }
 

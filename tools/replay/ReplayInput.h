@@ -18,6 +18,11 @@ struct Options {
     QString dumpMatrix;
     QString dumpParams;
     QStringList frameArgs; // files or folders, as given
+    // The frames and the events run this many times in a row; events are
+    // numbered within one pass, frames in the output across all of them.
+    int repeat = 1;
+    // Only the frames in which keys were sent are written.
+    bool keysOnly = false;
 };
 
 // An error that ends the tool with exit code 2; the text is one line.

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace okulon::replay {
 
 namespace {
@@ -243,19 +245,24 @@ int ReplaySession::Run()
         return 2;
 
     ApplicationCore& core = *m_core;
-    const int n = static_cast<int>(m_frames.size());
+    const int pass = static_cast<int>(m_frames.size());
+    if (m_options.repeat > std::numeric_limits<int>::max() / pass) {
+        fail(QStringLiteral("--repeat %1 makes more frames than can be counted").arg(m_options.repeat));
+        return 2;
+    }
+    const int n = pass * m_options.repeat;
     // The events of the next frame already ran in the wait of this one.
     bool eventsRan = false;
 
     for (int i = 0; i < n; ++i) {
-        if (!show(i))
+        if (!show(i % pass))
             return 2;
         m_passesAtFrameStart = core.State().MatchPasses;
         m_channelRunsAtFrameStart = core.State().Diagram.Channels.Runs;
         Mode reported = Mode::Idle;
         bool processed = false;
 
-        const std::vector<Event>& events = m_events[i];
+        const std::vector<Event>& events = m_events[i % pass];
         std::size_t next = 0;
         if (!eventsRan) {
             // Idle: the frame's events run now; one that starts a loop runs the
@@ -266,7 +273,9 @@ int ReplaySession::Run()
                 if (before == Mode::Idle && m_mode != Mode::Idle)
                     break;
             }
-            if (i == 0 && m_mode == Mode::Idle && !(events.size() > 0 && events.front().verb == Verb::Idle)
+            // Like the first pass, every pass starts the loop before its first
+            // frame unless that frame's first event is idle.
+            if (i % pass == 0 && m_mode == Mode::Idle && !(events.size() > 0 && events.front().verb == Verb::Idle)
                 && next == events.size())
                 startLoop();
         }
@@ -289,9 +298,9 @@ int ReplaySession::Run()
         if (i + 1 >= n)
             break;
         if (m_mode != Mode::Idle) {
-            if (!show(i + 1))
+            if (!show((i + 1) % pass))
                 return 2;
-            for (const Event& e : m_events[i + 1])
+            for (const Event& e : m_events[(i + 1) % pass])
                 runEvent(e);
             eventsRan = true;
             if (!screenRead())
@@ -350,6 +359,8 @@ void ReplaySession::writeFrame(int frame, Mode mode)
     }
     line += JsonArray(cells) + ", \"keys\": [";
     const auto keys = takeFrameKeys();
+    if (m_options.keysOnly && keys.empty())
+        return;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (i)
             line += ", ";

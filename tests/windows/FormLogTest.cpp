@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <vector>
 
 namespace okulon::test {
 namespace {
@@ -102,19 +103,46 @@ TEST_F(FormLogTest, ManyLinesAreAllKept)
     EXPECT_EQ(form->mLog->document()->lastBlock().text(), QString::number(Lines - 1));
 }
 
+// The resident memory of this process in kB, 0 when it cannot be read.
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 // A program that runs for days: the view and the log keep the newest lines
 // only, so memory stays bounded and appending stays as fast as at the start.
 TEST_F(FormLogTest, AMillionLinesKeepTheNewestAndTheViewStaysBounded)
 {
     constexpr int Lines = 1000000;
+    constexpr int Chunk = 100000;
     constexpr int Kept = static_cast<int>(EventLog::KeptWindowLines);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < Lines; ++i)
+    // Measured, not asserted: the first and the last chunk of lines take
+    // about as long, and the resident memory stops growing.
+    QElapsedTimer total;
+    QElapsedTimer chunk;
+    total.start();
+    chunk.start();
+    std::vector<qint64> chunkMs;
+    std::vector<long> chunkRssKb;
+    for (int i = 0; i < Lines; ++i) {
         write(QString::number(i));
-    const qint64 elapsedMs = timer.elapsed();
+        if ((i + 1) % Chunk == 0) {
+            chunkMs.push_back(chunk.restart());
+            chunkRssKb.push_back(ResidentKb());
+        }
+    }
+    const qint64 elapsedMs = total.elapsed();
     RecordProperty("million_lines_ms", static_cast<int>(elapsedMs));
-    std::cout << "[ measured ] " << Lines << " lines appended in " << elapsedMs << " ms\n";
+    std::cout << "[ measured ] " << Lines << " lines appended in " << elapsedMs << " ms; first " << Chunk
+              << " in " << chunkMs.front() << " ms, last " << Chunk << " in " << chunkMs.back()
+              << " ms; resident " << chunkRssKb.front() << " kB after the first " << Chunk << ", "
+              << chunkRssKb.back() << " kB at the end\n";
 
     EXPECT_EQ(form->mLog->blockCount(), Kept);
     EXPECT_EQ(form->mLog->document()->firstBlock().text(), QString::number(Lines - Kept));

@@ -118,12 +118,16 @@ void AutoCalibration::RunFrame()
     s.FrameStartTick = m_clock.TickCount();
     // Unsigned difference: stays right when the tick counter wraps.
     const long long es = static_cast<std::uint32_t>(s.FrameStartTick - m_stepStartTick) / 1000;
-    CaptureFrame(m_ctx);
+    const bool pictured = CaptureFrame(m_ctx);
 
     drawOverlay();
 
     if (m_table[m_step].delay - es >= 0)
         showNumber(static_cast<int>(m_table[m_step].delay - es));
+    // The samples and the eye search wait for a frame with a picture: the
+    // planes still hold an older one, which may show the eyes otherwise.
+    if (!pictured)
+        return;
 
     if (es > m_table[m_step].delay && m_table[m_step].done == 0) {
         m_table[m_step].done = 1;

@@ -6,14 +6,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace okulon {
 
 namespace {
 
+// Tells the event log that copies of the screen fail, once for a run of
+// failures: a frame that is skipped for want of a picture must not flood it.
+void NoteFailedCopy(EngineContext& ctx)
+{
+    if (ctx.ScreenCopyFailing)
+        return;
+    ctx.ScreenCopyFailing = true;
+    const std::string reason = ctx.Screen ? ctx.Screen->FailureReason() : std::string("there is no screen to copy");
+    ctx.LogEvent("The screen could not be copied" + (reason.empty() ? std::string() : ": " + reason) +
+                 ". Frames are skipped until a copy succeeds again.");
+}
+
 // The target area as the screen shows it, width x height pixels row by row
-// (in ctx.GrabbedPixels); what the screen cannot give is black.
-const std::vector<Color>& GrabTargetArea(EngineContext& ctx)
+// (in ctx.GrabbedPixels); the parts off the screen are black. False when the
+// screen gave no picture: the pixels then must not be used.
+bool GrabTargetArea(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
     const int w = s.TargetWidth;
@@ -21,11 +35,14 @@ const std::vector<Color>& GrabTargetArea(EngineContext& ctx)
     std::vector<Color>& pixels = ctx.GrabbedPixels;
     pixels.clear(); // nothing of the previous frame may show through
     if (w <= 0 || h <= 0)
-        return pixels;
-    if (ctx.Screen)
-        ctx.Screen->Grab(s.CaptureOrigin.X, s.CaptureOrigin.Y, w, h, pixels);
+        return false;
+    if (!ctx.Screen || !ctx.Screen->Grab(s.CaptureOrigin.X, s.CaptureOrigin.Y, w, h, pixels)) {
+        NoteFailedCopy(ctx);
+        return false;
+    }
+    ctx.ScreenCopyFailing = false;
     pixels.resize(static_cast<std::size_t>(w) * h, Black);
-    return pixels;
+    return true;
 }
 
 // The grabbed target area into dst at (0, 0); mirrored, source column c
@@ -51,10 +68,12 @@ void PutTargetArea(const TrackerState& s, const std::vector<Color>& pixels, Bitm
     }
 }
 
-// One copy of the target area from the screen into dst.
+// One copy of the target area from the screen into dst; a failed copy
+// leaves dst as it was.
 void CopyTargetArea(EngineContext& ctx, Bitmap& dst, bool mirror)
 {
-    PutTargetArea(ctx.S, GrabTargetArea(ctx), dst, mirror);
+    if (GrabTargetArea(ctx))
+        PutTargetArea(ctx.S, ctx.GrabbedPixels, dst, mirror);
 }
 
 } // namespace
@@ -77,16 +96,19 @@ void SpreadCaptureBuffer(TrackerState& s)
     }
 }
 
-void CaptureFrame(EngineContext& ctx)
+bool CaptureFrame(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
     const int w = s.TargetWidth;
     const int h = s.TargetHeight;
     if (w <= 0 || h <= 0)
-        return;
+        return false;
     const std::size_t byteCount = static_cast<std::size_t>(w + 1) * (h + 1) * 4;
-    // One grab for both pictures: they show the same moment.
-    const std::vector<Color>& pixels = GrabTargetArea(ctx);
+    // One grab for both pictures: they show the same moment. Without a
+    // picture both keep the last one, and so do the planes.
+    if (!GrabTargetArea(ctx))
+        return false;
+    const std::vector<Color>& pixels = ctx.GrabbedPixels;
     PutTargetArea(s, pixels, s.Video, s.MirrorVideo);
     if (s.CaptureBitmap.Width() != w || s.CaptureBitmap.Height() != h)
         s.CaptureBitmap.SetSize(w, h, Black);
@@ -111,6 +133,7 @@ void CaptureFrame(EngineContext& ctx)
         }
     }
     SpreadCaptureBuffer(s);
+    return true;
 }
 
 void ShowCaptureUnmirrored(TrackerState& s)

@@ -8,7 +8,10 @@ namespace okulon {
 
 // Copies the target area from the screen source into the video picture and
 // CaptureBitmap, reads the bitmap into CaptureBuffer and spreads it into the planes.
-void CaptureFrame(EngineContext& ctx);
+// False when the screen gave no picture (the copy failed, the area lies off
+// every screen, or there is no screen): nothing is changed then, and the first
+// failure after a success is written to the event log.
+bool CaptureFrame(EngineContext& ctx);
 // Puts the last captured target area (CaptureBitmap) into the video
 // picture's top-left corner as it is on the screen, whatever the mirroring.
 void ShowCaptureUnmirrored(TrackerState& s);

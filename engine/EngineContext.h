@@ -49,6 +49,9 @@ struct EngineContext {
     // The last copy of the target area from the screen; kept so that the
     // copy of every frame reuses its memory.
     std::vector<Color> GrabbedPixels;
+    // The last copy from the screen failed and that has been told; the next
+    // copy that succeeds clears it, so that each run of failures is told once.
+    bool ScreenCopyFailing = false;
     // Existence test for files; by default the standard library's.
     std::function<bool(const std::string&)> FileExists;
 

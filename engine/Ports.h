@@ -62,12 +62,20 @@ using Color = std::uint32_t;
 
 // The screen, or whatever stands for it (a stored image, a replayed recording).
 // Grab copies the rectangle of width x height pixels whose top-left corner is
-// (left, top) into out, row by row from the top, width pixels a row. Pixels the
-// source cannot provide (off the screen) come back black.
+// (left, top) into out, row by row from the top, width pixels a row, and tells
+// whether that is a picture of the screen. An area partly off the screen is
+// one: the pixels the source cannot provide come back black. It returns false
+// when the copy failed or the area lies wholly off every screen (or is empty);
+// out then holds nothing anybody may match against, and FailureReason says why.
+// A source that fails does not log it: its caller tells the user once for a
+// run of failures.
 class IScreenSource {
 public:
     virtual ~IScreenSource() = default;
-    virtual void Grab(int left, int top, int width, int height, std::vector<Color>& out) = 0;
+    virtual bool Grab(int left, int top, int width, int height, std::vector<Color>& out) = 0;
+    // Why the last Grab that returned false produced no picture, in words for
+    // the event log; "" when the source cannot tell.
+    virtual std::string FailureReason() const { return {}; }
 };
 
 // Millisecond tick counter and a blocking wait. The tick count wraps around

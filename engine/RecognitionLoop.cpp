@@ -201,9 +201,11 @@ void RecognitionLoop::RunFrame()
     TrackerState& s = ctx_.S;
 
     s.FrameStartTick = Now(ctx_);
-    if (s.CellMode != -1)
-        CaptureFrame(ctx_);
-    if (s.CellMode >= 0 && s.PointCount >= 0) {
+    // A frame without a picture is skipped: matching a stale or black picture
+    // could decide a cell and send a key nobody asked for. The decision being
+    // counted neither advances nor restarts; only the time of the frame passes.
+    const bool pictured = s.CellMode == -1 || CaptureFrame(ctx_);
+    if (pictured && s.CellMode >= 0 && s.PointCount >= 0) {
         s.Decision = 0;
         MatchFrame(ctx_);
         ApplyTimeFrameRule(ctx_);

@@ -54,6 +54,7 @@ public:
 
     // One frame: capture (unless sampling), matching and the
     // time-frame rule (unless sampling), repaint, frame rate, statistics line.
+    // A capture that gives no picture skips the matching and the rule.
     // Does nothing while the loop is not running.
     void RunFrame();
 

@@ -35,13 +35,8 @@ void EventLog::writeLog(const QString& text, int code)
 {
     const int window = code / 10 * 10;
     const int file = code % 10;
-    if (window == LogCode::WindowLine || window == LogCode::StampedWindowLine) {
-        const QString line = window == LogCode::StampedWindowLine ? TimeStampPrefix(m_now()) + text : text;
-        m_lines.append(line);
-        m_lineBytes += line.toUtf8().size();
-        emit lineAdded(line);
-        updateTitle();
-    }
+    if (window == LogCode::WindowLine || window == LogCode::StampedWindowLine)
+        addWindowLine(window == LogCode::StampedWindowLine ? TimeStampPrefix(m_now()) + text : text);
     switch (file) {
     case LogCode::FileText:
         appendToFile(text.toUtf8());
@@ -57,18 +52,43 @@ void EventLog::writeLog(const QString& text, int code)
     }
 }
 
-void EventLog::appendToFile(const QByteArray& bytes) const
+void EventLog::addWindowLine(const QString& line)
 {
-    // A log file that cannot be opened or written is skipped without a word.
+    m_lines.append(line);
+    if (m_lines.size() > KeptWindowLines)
+        m_lines.removeFirst();
+    ++m_lineCount;
+    m_lineBytes += line.toUtf8().size();
+    emit lineAdded(line);
+    updateTitle();
+}
+
+void EventLog::appendToFile(const QByteArray& bytes)
+{
+    // Unbuffered, so that a full disk shows in the write itself.
     QFile f(m_logFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(bytes);
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        && f.write(bytes) == bytes.size();
+    if (written) {
+        m_fileFailing = false;
+        return;
+    }
+    // The program goes on without its file; the user hears of it once, not
+    // with every line, and again only after the file worked in between.
+    if (m_fileFailing)
+        return;
+    m_fileFailing = true;
+    const QString text = QStringLiteral("The log file %1 cannot be written (%2). Events are shown in the log "
+                                        "window only until it can be written again.")
+                             .arg(m_logFile, f.errorString());
+    addWindowLine(TimeStampPrefix(m_now()) + text);
+    emit fileWriteFailed(text);
 }
 
 void EventLog::updateTitle()
 {
     m_title = m_showStatistics
-        ? QStringLiteral("Count of Lines = %1, count of Bytes = %2.").arg(m_lines.size()).arg(m_lineBytes)
+        ? QStringLiteral("Count of Lines = %1, count of Bytes = %2.").arg(m_lineCount).arg(m_lineBytes)
         : QStringLiteral("Event Log");
     emit titleChanged(m_title);
 }
@@ -82,6 +102,7 @@ void EventLog::toggleStatistics()
 void EventLog::clear()
 {
     m_lines.clear();
+    m_lineCount = 0;
     m_lineBytes = 0;
     emit cleared();
 }

@@ -371,7 +371,18 @@ bool Profiles::saveWindow(Storage s)
     if (QFileInfo(file).isFile())
         ini.load(file);
     m_storages[s].writeTo(ini);
-    return ini.save(file);
+    if (ini.save(file)) {
+        m_autoSaveFailing = false;
+        return true;
+    }
+    // Windows save their place whenever they lose the focus: a folder that
+    // cannot be written is told the first time, not at every click.
+    if (!m_autoSaveFailing && m_autoSaveNotice)
+        m_autoSaveNotice(QStringLiteral("The window places could not be saved in %1; the file keeps its previous "
+                                        "content.")
+                             .arg(file));
+    m_autoSaveFailing = true;
+    return false;
 }
 
 } // namespace okulon

@@ -84,6 +84,9 @@ public:
     void setApplyConfiguration(std::function<void(const QString&)> f) { m_applyConfiguration = std::move(f); }
     // Shown as the hourglass cursor while an operation runs.
     void setBusyIndicator(std::function<void(bool)> f) { m_busy = std::move(f); }
+    // Told when a window's own save (saveWindow, which runs without the user
+    // asking) fails: once, and again only after such a save has worked.
+    void setAutoSaveNotice(std::function<void(const QString&)> f) { m_autoSaveNotice = std::move(f); }
 
     PropertyStorage& storage(Storage s) { return m_storages[s]; }
 
@@ -130,6 +133,8 @@ private:
     std::array<PropertyStorage, StorageCount> m_storages;
     std::function<void(const QString&)> m_applyConfiguration;
     std::function<void(bool)> m_busy;
+    std::function<void(const QString&)> m_autoSaveNotice;
+    bool m_autoSaveFailing = false;
 };
 
 // The program's path with its extension replaced by ".ini".

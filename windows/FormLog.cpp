@@ -41,6 +41,8 @@ TFormLog::TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget
     createControls();
     createCaptions();
 
+    // The view keeps what the log keeps: its newest lines.
+    mLog->setMaximumBlockCount(static_cast<int>(EventLog::KeptWindowLines));
     for (const QString& line : m_log.lines())
         mLog->appendPlainText(line);
     setWindowTitle(m_log.title());
@@ -49,6 +51,10 @@ TFormLog::TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget
     connect(&m_log, &EventLog::lineAdded, mLog, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &EventLog::cleared, mLog, &QPlainTextEdit::clear);
     connect(&m_log, &EventLog::titleChanged, this, &QWidget::setWindowTitle);
+    // A box, once for each time the log file stops working. Queued: the
+    // failing write may come from the middle of a frame.
+    connect(&m_log, &EventLog::fileWriteFailed, this,
+            [this](const QString& text) { m_dialogs.showError(this, text); }, Qt::QueuedConnection);
 
     PropertyStorage& storage = m_profiles.storage(Profiles::FormLog);
     storage.setWindow(&m_geometry);

@@ -48,8 +48,9 @@ std::optional<std::string> FrameFolderScreen::TakeReadError()
     return std::exchange(readError_, std::nullopt);
 }
 
-void FrameFolderScreen::Grab(int left, int top, int width, int height, std::vector<Color>& out)
+bool FrameFolderScreen::Grab(int left, int top, int width, int height, std::vector<Color>& out)
 {
+    bool readable = true;
     if (!files_.empty()) {
         const std::size_t index = (clock_.TickCount() / periodMs_) % files_.size();
         if (index != shown_) {
@@ -60,8 +61,19 @@ void FrameFolderScreen::Grab(int left, int top, int width, int height, std::vect
                 readError_ = file + ": " + *error;
             screen_.Screen() = std::move(picture);
         }
+        // A picture that could not be read stays empty for as long as it is shown.
+        readable = screen_.Screen().Width() > 0 && screen_.Screen().Height() > 0;
     }
-    screen_.Grab(left, top, width, height, out);
+    if (!readable) {
+        out.assign(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), Black);
+        failure_ = "the picture " + files_[shown_] + " could not be read";
+        return false;
+    }
+    if (!screen_.Grab(left, top, width, height, out)) {
+        failure_ = screen_.FailureReason();
+        return false;
+    }
+    return true;
 }
 
 } // namespace okulon

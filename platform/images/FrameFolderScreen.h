@@ -26,10 +26,11 @@ public:
     // Finds the BMP and PNG pictures of folder; an error text when there is none.
     std::optional<std::string> Open(const std::string& folder);
     std::size_t FrameCount() const { return files_.size(); }
-    // The error of the last picture that could not be read (the grab was then black), once.
+    // The error of the last picture that could not be read (the grab then gave no picture), once.
     std::optional<std::string> TakeReadError();
 
-    void Grab(int left, int top, int width, int height, std::vector<Color>& out) override;
+    bool Grab(int left, int top, int width, int height, std::vector<Color>& out) override;
+    std::string FailureReason() const override { return failure_; }
 
 private:
     IClock& clock_;
@@ -38,6 +39,7 @@ private:
     std::size_t shown_ = std::numeric_limits<std::size_t>::max();
     ImageScreenSource screen_;
     std::optional<std::string> readError_;
+    std::string failure_;
 };
 
 } // namespace okulon

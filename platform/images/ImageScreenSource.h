@@ -35,10 +35,13 @@ public:
     // the last grab covered is read at once, so that a picture that cannot be
     // read is found here.
     std::optional<std::string> ShowPicture(int width, int height, PartReader reader);
-    // The error of a read made by a grab (the grab then gave black), once.
+    // The error of a read made by a grab (the grab then gave no picture), once.
     std::optional<std::string> TakeReadError() { return std::exchange(readError_, std::nullopt); }
 
-    void Grab(int left, int top, int width, int height, std::vector<Color>& out) override;
+    // No picture when the area lies wholly outside the picture or its part
+    // cannot be read.
+    bool Grab(int left, int top, int width, int height, std::vector<Color>& out) override;
+    std::string FailureReason() const override { return failure_; }
 
 private:
     struct Part {
@@ -57,6 +60,7 @@ private:
     Part held_;
     Part lastGrab_{0, 0, 1, 1};
     std::optional<std::string> readError_;
+    std::string failure_;
 };
 
 } // namespace okulon

@@ -187,11 +187,8 @@ X11ScreenSource::X11ScreenSource(Display* display, IEventLog* log, X11ScreenOpti
     m_redMask = visual->red_mask;
     m_greenMask = visual->green_mask;
     m_blueMask = visual->blue_mask;
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
         m_visualSupported = false;
-        LogOnce("The screen copy needs a true colour display; this X server's screen has a palette (depth " +
-                std::to_string(m_depth) + "): the video stays black.");
-    }
     if (!m_options.AllowShm || !XShmQueryExtension(m_display))
         m_shmState = ShmState::Off;
     ReadLayout();
@@ -245,15 +242,19 @@ void X11ScreenSource::ReadLayout()
         m_monitors.push_back(m_root);
 }
 
-void X11ScreenSource::Grab(int left, int top, int width, int height, std::vector<Color>& out)
+bool X11ScreenSource::Grab(int left, int top, int width, int height, std::vector<Color>& out)
 {
     if (width <= 0 || height <= 0) {
         out.clear();
-        return;
+        m_failure = "the capture area is empty";
+        return false;
     }
     out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Black);
-    if (!m_visualSupported)
-        return;
+    if (!m_visualSupported) {
+        m_failure = "the screen copy needs a true colour display; this X server's screen has a palette (depth " +
+                    std::to_string(m_depth) + ")";
+        return false;
+    }
     const ScreenRect request{left, top, width, height};
     const ScreenRect area = Intersect(request, m_root);
     bool onSomeMonitor = false;
@@ -262,22 +263,17 @@ void X11ScreenSource::Grab(int left, int top, int width, int height, std::vector
             onSomeMonitor = onSomeMonitor || !IsEmpty(Intersect(area, m));
     }
     if (!onSomeMonitor) {
-        // Told when the area leaves the screens, not again for every frame.
-        if (!m_offScreen && m_log)
-            m_log->WriteLog("The capture area at (" + std::to_string(left) + ", " + std::to_string(top) + "), " +
-                                std::to_string(width) + " x " + std::to_string(height) +
-                                ", lies off every screen: the video stays black until the capture frame is "
-                                "moved back onto a screen.",
-                            LogCode::Event);
-        m_offScreen = true;
-        return;
+        m_failure = "the capture area at (" + std::to_string(left) + ", " + std::to_string(top) + "), " +
+                    std::to_string(width) + " x " + std::to_string(height) +
+                    ", lies off every screen; move the capture frame back onto a screen";
+        return false;
     }
-    m_offScreen = false;
 
     XImage* image = Fetch(area);
     if (!image)
-        return;
-    UseConverterFor(image);
+        return false;
+    if (!UseConverterFor(image))
+        return false;
     const int bytesPerPixel = image->bits_per_pixel / BitsPerByte;
     // Only what lies on a monitor; overlapping monitors just copy a part twice.
     for (const ScreenRect& m : m_monitors) {
@@ -296,9 +292,10 @@ void X11ScreenSource::Grab(int left, int top, int width, int height, std::vector
         XDestroyImage(m_plainImage);
         m_plainImage = nullptr;
     }
+    return true;
 }
 
-void X11ScreenSource::UseConverterFor(const XImage* image)
+bool X11ScreenSource::UseConverterFor(const XImage* image)
 {
     X11PixelLayout layout;
     layout.BitsPerPixel = image->bits_per_pixel;
@@ -310,13 +307,16 @@ void X11ScreenSource::UseConverterFor(const XImage* image)
     if (m_haveConverter && now.BitsPerPixel == layout.BitsPerPixel &&
         now.MostSignificantFirst == layout.MostSignificantFirst && now.RedMask == layout.RedMask &&
         now.GreenMask == layout.GreenMask && now.BlueMask == layout.BlueMask)
-        return;
+        return true;
     if (layout.BitsPerPixel != 8 && layout.BitsPerPixel != 16 && layout.BitsPerPixel != 24 &&
-        layout.BitsPerPixel != 32)
-        LogOnce("The screen copy cannot read images of " + std::to_string(layout.BitsPerPixel) +
-                " bits per pixel: the video stays black.");
+        layout.BitsPerPixel != 32) {
+        m_failure = "the screen copy cannot read images of " + std::to_string(layout.BitsPerPixel) +
+                    " bits per pixel";
+        return false;
+    }
     m_converter = X11PixelConverter(layout);
     m_haveConverter = true;
+    return true;
 }
 
 XImage* X11ScreenSource::Fetch(const ScreenRect& area)
@@ -449,7 +449,8 @@ void X11ScreenSource::ReleaseShmImage()
 
 void X11ScreenSource::ShmFailed(const std::string& problem)
 {
-    LogOnce("Screen copy through shared memory failed: " + problem + ".");
+    // The frame is lost; whoever grabbed tells why.
+    m_failure = "the copy through shared memory failed: " + problem;
     if (++m_shmFailuresInARow < ShmFailuresBeforeGivingUp)
         return;
     XErrorTrap trap(m_display);
@@ -476,7 +477,7 @@ XImage* X11ScreenSource::FetchPlain(const ScreenRect& area)
             m_plainImage = nullptr;
         }
         ReadLayout();
-        LogOnce("Screen copy failed: " + (error ? trap.Describe(error) : std::string("no image came back")) + ".");
+        m_failure = error ? trap.Describe(error) : std::string("no image came back");
         return nullptr;
     }
     return m_plainImage;

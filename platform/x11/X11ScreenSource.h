@@ -2,9 +2,9 @@
 // of the root window, through shared memory where the server allows it.
 //
 // Pixels outside the root window, and outside every monitor where the server
-// reports monitors, come back black. A copy that fails (an X error) gives a
-// black frame and one log line per distinct problem; the next frame tries
-// again.
+// reports monitors, come back black. A copy that fails (an X error) or an area
+// wholly off every monitor gives no picture (Grab returns false and
+// FailureReason says why); the next frame tries again.
 #pragma once
 
 #include "Ports.h"
@@ -75,7 +75,8 @@ public:
     X11ScreenSource(const X11ScreenSource&) = delete;
     X11ScreenSource& operator=(const X11ScreenSource&) = delete;
 
-    void Grab(int left, int top, int width, int height, std::vector<Color>& out) override;
+    bool Grab(int left, int top, int width, int height, std::vector<Color>& out) override;
+    std::string FailureReason() const override { return m_failure; }
 
     // Whether the next copy goes through shared memory.
     bool UsingShm() const { return m_shmState == ShmState::Ready || m_shmState == ShmState::Untried; }
@@ -95,7 +96,8 @@ private:
     bool EnsureShmSegment(std::size_t bytes);
     void ReleaseShmSegment();
     void ReleaseShmImage();
-    void UseConverterFor(const _XImage* image);
+    // False when the image's pixel format cannot be read.
+    bool UseConverterFor(const _XImage* image);
     void ShmFailed(const std::string& problem);
     void LogOnce(const std::string& text);
 
@@ -107,8 +109,8 @@ private:
     unsigned long m_redMask = 0, m_greenMask = 0, m_blueMask = 0;
     int m_depth = 0;
     bool m_visualSupported = true;
-    // The last area asked for lay off every screen (and that was told).
-    bool m_offScreen = false;
+    // Why the last grab gave no picture.
+    std::string m_failure;
     ScreenRect m_root;
     std::vector<ScreenRect> m_monitors;
 

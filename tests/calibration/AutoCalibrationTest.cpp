@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -164,6 +165,48 @@ TEST_F(AutoCalibrationTest, EyesFoundBetweenTwoChangedSpots)
     EXPECT_EQ(h.S.SampleMatrix[h.S.MatrixCols * 1 + 2][0].F[pf::FilledFlag], 1);
     cal.BeginEnding();
     EXPECT_TRUE(cal.FinishEnding());
+}
+
+// The screen stops giving pictures while the eyes close: the closed-eyes
+// frame and the eye search wait for the first picture after, instead of
+// searching the last picture from before, where the eyes were still open.
+TEST_F(AutoCalibrationTest, TheClosedEyesFrameWaitsForAPicture)
+{
+    struct SwitchableScreen : IScreenSource {
+        explicit SwitchableScreen(IScreenSource& inner)
+            : Inner(inner)
+        {
+        }
+        bool Grab(int left, int top, int width, int height, std::vector<Color>& out) override
+        {
+            if (!Off)
+                return Inner.Grab(left, top, width, height, out);
+            out.assign(static_cast<std::size_t>(width) * height, Black);
+            return false;
+        }
+        IScreenSource& Inner;
+        bool Off = false;
+    } screen(h.Screen);
+    h.Ctx.Screen = &screen;
+    h.P.Set(Param::BrightnessThreshold, "40");
+    script("1 1 1 2 0 0\n");
+    ASSERT_FALSE(cal.Start());
+    runUntil(4001); // open-eyes frame taken at es = 4
+    screen.Off = true;
+    spot(30, 60, 8, Rgb(20, 20, 20)); // the eyes close unseen
+    spot(90, 64, 8, Rgb(20, 20, 20));
+    runUntil(7501); // past the closed-eyes moment (es = 7) without a picture
+    EXPECT_EQ(cal.CurrentStep(), 0);
+    EXPECT_FALSE(cal.FrameLoopDone());
+    screen.Off = false;
+    runUntil(7601);
+    EXPECT_EQ(cal.CurrentStep(), 1);
+    EXPECT_EQ(cal.LargestBlob(), 64);
+    EXPECT_EQ(cal.SecondBlob(), 64);
+    const auto told = std::count_if(h.Log.Lines.begin(), h.Log.Lines.end(), [](const auto& line) {
+        return line.first.find("could not be copied") != std::string::npos;
+    });
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(AutoCalibrationTest, EyesNotFoundShowsTheCaptureFrameAndDoesNotStart)

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace okulon {
@@ -114,6 +115,22 @@ TEST_F(BadInput, LanguageFilesThatCannotBeOnesAreRefused)
         EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
         EXPECT_EQ(core->Languages().messageText(MessageNumber(Msg::Start)), before);
     }
+}
+
+// Windows save their places whenever they lose the focus; a profile that
+// cannot be written is one line in the event log, not one for every save.
+TEST_F(BadInput, WindowSavesThatFailAreLoggedOnce)
+{
+    const QString profile = core->ProfileFiles().defaultProfileFile();
+    QFile::remove(profile);
+    ASSERT_TRUE(QDir().mkpath(profile)); // no one can write a file where a folder is
+    constexpr int Saves = 4;
+    for (int i = 0; i < Saves; ++i)
+        EXPECT_FALSE(core->ProfileFiles().saveWindow(Profiles::FormLog));
+    const auto told = std::count_if(log.Lines.begin(), log.Lines.end(), [](const auto& line) {
+        return line.first.find("window places could not be saved") != std::string::npos;
+    });
+    EXPECT_EQ(told, 1);
 }
 
 // Exit codes of the child that saves into a folder it may not write.

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Capture.h"
 #include "ManualClock.h"
 #include "Matching.h"
 #include "RecognitionLoop.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace okulon {
@@ -24,11 +28,12 @@ public:
         : clock_(clock)
     {
     }
-    void Grab(int, int, int width, int height, std::vector<Color>& out) override
+    bool Grab(int, int, int width, int height, std::vector<Color>& out) override
     {
         ++Grabs;
         clock_.Advance(CaptureMs);
         out.assign(static_cast<std::size_t>(width) * height, Black);
+        return true;
     }
     int Grabs = 0;
     std::uint32_t CaptureMs = 0;
@@ -383,6 +388,170 @@ TEST(RecognitionLoopStart, RestartWhileAStopIsPendingKeepsTheLoopRunning)
     w.Clock.Advance(loop.MsUntilNextFrame());
     EXPECT_TRUE(loop.FinishFrame());
 }
+
+
+// A screen that shows open eyes ('O') or closed eyes ('C'), or gives no
+// picture at all ('X'), as the test says for each frame.
+class BlinkScreen : public IScreenSource {
+public:
+    static constexpr int WidthPx = 600;
+    static constexpr int HeightPx = 400;
+
+    BlinkScreen()
+        : open_(Noise(1))
+        , closed_(Noise(2))
+    {
+    }
+    bool Grab(int left, int top, int width, int height, std::vector<Color>& out) override
+    {
+        if (Shown == 'X') {
+            out.assign(static_cast<std::size_t>(width) * height, Black);
+            return false;
+        }
+        return (Shown == 'C' ? closed_ : open_).Grab(left, top, width, height, out);
+    }
+    std::string FailureReason() const override { return "the test's screen is switched off"; }
+    char Shown = 'O';
+
+private:
+    static ImageScreenSource Noise(unsigned seed)
+    {
+        Bitmap picture(WidthPx, HeightPx);
+        std::mt19937 rng(seed);
+        for (int y = 0; y < HeightPx; ++y)
+            for (int x = 0; x < WidthPx; ++x)
+                picture.SetPixel(x, y, Rgb(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
+                                           static_cast<int>(rng() % 256)));
+        return ImageScreenSource(std::move(picture));
+    }
+    ImageScreenSource open_;
+    ImageScreenSource closed_;
+};
+
+// A matrix whose row 0 holds the open eyes (key 32 up) and row 1 the closed
+// eyes (key 32 down), and a loop that recognises them.
+struct BlinkWorld {
+    // Cells 1 and 4 are rows 0 and 1 of a matrix of three columns.
+    static constexpr int OpenCell = 1;
+    static constexpr int ClosedCell = 4;
+    static constexpr int SampleX = 70;
+    static constexpr int SampleY = 80;
+    static constexpr int FramePeriodMs = 50;
+
+    BlinkWorld()
+    {
+        H.Ctx.Clock = &Clock;
+        H.Ctx.Keys = &Keys;
+        H.Ctx.Screen = &Screen;
+        H.P.Set(Param::MatrixColumns, "3");
+        H.P.Set(Param::MatrixRows, "2");
+        H.P.Set(Param::TimeFrame, "2");
+        EXPECT_TRUE(H.Apply().Ok());
+        Store('O', OpenCell);
+        Store('C', ClosedCell);
+        H.S.CellMode = 0;
+    }
+    // What a right click and a store into cell do, on the picture shown.
+    void Store(char shown, int cell)
+    {
+        Screen.Shown = shown;
+        ASSERT_TRUE(CaptureFrame(H.Ctx));
+        H.S.CellMode = -1;
+        PlaceSample(H.Ctx, SampleX, SampleY);
+        H.S.CellMode = static_cast<std::int16_t>(cell);
+        H.S.CaptureRequested = true;
+        MatchFrame(H.Ctx);
+    }
+    // The decision and tracking state a frame may change.
+    auto Progress() const
+    {
+        const TrackerState& s = H.S;
+        return std::make_tuple(s.Decision, s.PrevDecision, s.TimeFrameCount, s.ActionFired, s.TrackX, s.TrackY,
+                               s.LossCount, s.HeldKeys);
+    }
+    // Runs one frame per letter; the keys each frame sent, and whether the
+    // skipped frames left the decision and the tracking as they found them.
+    std::vector<std::vector<std::pair<int, int>>> Run(const std::string& script)
+    {
+        std::vector<std::vector<std::pair<int, int>>> perFrame;
+        RecognitionLoop loop(H.Ctx);
+        EXPECT_EQ(loop.StartStopClick(), StartStopResult::Started);
+        for (std::size_t f = 0; f < script.size(); ++f) {
+            if (f > 0) {
+                Clock.Advance(loop.MsUntilNextFrame());
+                EXPECT_TRUE(loop.FinishFrame());
+            }
+            Screen.Shown = script[f];
+            const auto before = Progress();
+            const std::size_t sent = Keys.Keys.size();
+            loop.RunFrame();
+            if (script[f] == 'X')
+                EXPECT_EQ(Progress(), before) << "frame " << f + 1;
+            perFrame.emplace_back();
+            for (std::size_t k = sent; k < Keys.Keys.size(); ++k)
+                perFrame.back().emplace_back(Keys.Keys[k].Message, Keys.Keys[k].KeyCode);
+        }
+        return perFrame;
+    }
+    std::size_t SkipLines() const
+    {
+        return std::count_if(H.Log.Lines.begin(), H.Log.Lines.end(), [](const auto& line) {
+            return line.first.find("could not be copied") != std::string::npos;
+        });
+    }
+
+    Harness H;
+    ManualClock Clock;
+    RecordingKeySink Keys;
+    BlinkScreen Screen;
+};
+
+struct GapCase {
+    std::string name;
+    std::string script; // one letter a frame: O open, C closed, X no picture
+    std::size_t gaps;   // runs of X: each is told once
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedCopyTest : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(FailedCopyTest, SkippedFramesSendNothingAndChangeNoDecision)
+{
+    const GapCase& c = GetParam();
+    std::string pictured = c.script;
+    pictured.erase(std::remove(pictured.begin(), pictured.end(), 'X'), pictured.end());
+    BlinkWorld reference;
+    const auto expected = reference.Run(pictured);
+    // The fixture itself: the blink gives key 32 up, down and up again.
+    std::vector<std::pair<int, int>> all;
+    for (const auto& keys : expected)
+        all.insert(all.end(), keys.begin(), keys.end());
+    ASSERT_EQ(all, (std::vector<std::pair<int, int>>{{WmKeyUp, 32}, {WmKeyDown, 32}, {WmKeyUp, 32}}));
+    EXPECT_EQ(reference.SkipLines(), 0u);
+
+    BlinkWorld w;
+    const auto got = w.Run(c.script);
+    std::vector<std::vector<std::pair<int, int>>> gotPictured;
+    for (std::size_t f = 0; f < c.script.size(); ++f) {
+        if (c.script[f] == 'X')
+            EXPECT_TRUE(got[f].empty()) << "a key in skipped frame " << f + 1;
+        else
+            gotPictured.push_back(got[f]);
+    }
+    // Recognition goes on after the gap as if the gap had not been there.
+    EXPECT_EQ(gotPictured, expected);
+    EXPECT_EQ(w.SkipLines(), c.gaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedCopyTest,
+    ::testing::Values(GapCase{"WhileOpenBeforeTheKey", "OXXXOOCCCOOO", 1},
+                      GapCase{"WhileClosingBeforeTheKey", "OOOCXXXXCCOOO", 1},
+                      GapCase{"WhileClosedWithTheKeyHeld", "OOOCCXXXXCOOO", 1},
+                      GapCase{"AtTheStart", "XXXOOOCCCOOO", 1},
+                      GapCase{"TwoGapsAreToldTwice", "OXOOCCXXCOOO", 2}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace okulon

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 class StructureFileTest : public ::testing::Test {
 protected:
+    static constexpr int ScreenSidePx = 1000;
+
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
@@ -27,6 +29,8 @@ protected:
         fs::create_directories(dir_);
         h.Ctx.ProgramFolder = dir_.string() + "/";
         h.Ctx.FileExists = {}; // the real file system
+        // A screen to copy from: loading a structure shows it on a fresh frame.
+        h.Screen.Screen().SetSize(ScreenSidePx, ScreenSidePx, Black);
         ASSERT_TRUE(h.Apply().Ok());
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -1,10 +1,15 @@
 #include "SettingsFixture.h"
 
+#include <QDir>
+
 namespace okulon::test {
 namespace {
 
 class EventLogTest : public ::testing::Test {
 protected:
+    static void writeFile(const QString& file, const QByteArray& bytes) { SettingsFixture::writeFile(file, bytes); }
+    static QByteArray readFile(const QString& file) { return SettingsFixture::readFile(file); }
+
     QTemporaryDir dir;
     QDateTime now{QDate(2026, 3, 4), QTime(5, 6, 7, 8)};
     EventLog log{dir.path() + "/okulon.exe", [this] { return now; }};
@@ -86,11 +91,66 @@ TEST_F(EventLogTest, SavedLinesReplaceTheFile)
     EXPECT_EQ(SettingsFixture::readFile(file), "x\r\ny\r\n");
 }
 
-TEST_F(EventLogTest, UnwritableLogFileIsSkippedSilently)
+TEST_F(EventLogTest, UnwritableLogFileIsToldOnceInTheWindow)
 {
     EventLog bad(dir.path() + "/no/such/folder/okulon", [this] { return now; });
+    int told = 0;
+    QObject::connect(&bad, &EventLog::fileWriteFailed, [&] { ++told; });
     bad.writeLog("still shown", 23);
-    EXPECT_EQ(bad.lines().size(), 1);
+    bad.writeLog("shown too", 23);
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(bad.lines().size(), 3);
+    EXPECT_TRUE(bad.lines()[1].contains("cannot be written")) << bad.lines()[1].toStdString();
+    EXPECT_TRUE(bad.lines()[2].endsWith("shown too"));
+}
+
+// A full disk: the lines go on in the window, the user hears of it once, and
+// once more only when the file failed again after a write that worked.
+TEST_F(EventLogTest, FullDiskIsToldOnceUntilAWriteWorks)
+{
+    const QString file = log.logFileName();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), file));
+    QStringList told;
+    QObject::connect(&log, &EventLog::fileWriteFailed, [&](const QString& text) { told.append(text); });
+    constexpr int Writes = 5;
+    for (int i = 0; i < Writes; ++i)
+        log.writeLog("lost", 23);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+    EXPECT_TRUE(log.fileFailing());
+    EXPECT_EQ(log.lines().size(), Writes + 1); // the lines and the one notice
+
+    ASSERT_TRUE(QFile::remove(file));
+    log.writeLog("back", 12);
+    EXPECT_FALSE(log.fileFailing());
+    EXPECT_EQ(fileBytes(), "back\r\n");
+    EXPECT_EQ(told.size(), 1);
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), file));
+    log.writeLog("lost again", 12);
+    log.writeLog("lost again", 12);
+    EXPECT_EQ(told.size(), 2);
+}
+
+TEST_F(EventLogTest, ReadOnlyFolderIsToldOnce)
+{
+    const QString folder = dir.path() + "/program";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + "/okulon.exe";
+    writeFile(LogFileNameFor(program), "kept\r\n");
+    const ReadOnlyRun run = RunInReadOnlyFolder(folder, [&] {
+        EventLog locked(program, [this] { return now; });
+        int told = 0;
+        QObject::connect(&locked, &EventLog::fileWriteFailed, [&] { ++told; });
+        for (int i = 0; i < 3; ++i)
+            locked.writeLog("not kept", 23);
+        return told == 1 && locked.lines().size() == 4;
+    });
+    if (run == ReadOnlyRun::NoOrdinaryUser)
+        GTEST_SKIP() << "neither a read-only folder nor the user nobody is available here";
+    EXPECT_EQ(run, ReadOnlyRun::Passed);
+    EXPECT_EQ(readFile(LogFileNameFor(program)), "kept\r\n");
 }
 
 TEST(LogFileName, ReplacesTheLastThreeCharacters)

@@ -146,6 +146,55 @@ TEST_F(ProfilesTest, InterruptedSaveLeavesThePreviousFileIntact)
     EXPECT_EQ(readFile(file), previous);
 }
 
+// The windows save their places without being asked, whenever they lose the
+// focus: a profile that cannot be written is told once, and again only after
+// such a save worked in between.
+TEST_F(ProfilesTest, FailedWindowSavesAreToldOnceUntilOneWorks)
+{
+    QStringList told;
+    profiles.setAutoSaveNotice([&](const QString& text) { told.append(text); });
+    const QString file = profiles.defaultProfileFile();
+    // A folder where the profile belongs: no user can write the file.
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_FALSE(profiles.saveWindow(Profiles::FormLog));
+    EXPECT_FALSE(profiles.saveWindow(Profiles::RaspGlaz));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    EXPECT_TRUE(profiles.saveWindow(Profiles::FormLog));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_FALSE(profiles.saveWindow(Profiles::FormLog));
+    EXPECT_EQ(told.size(), 2);
+}
+
+// A save the user asks for fails each time it is asked; the window saves in
+// between tell once; the profile keeps its bytes.
+TEST_F(ProfilesTest, ReadOnlyFolderKeepsTheProfileWhole)
+{
+    ASSERT_EQ(profiles.ResetProfileFile(), Profiles::ResetResult::Reset);
+    const QString file = profiles.defaultProfileFile();
+    const QByteArray previous = readFile(file);
+    ASSERT_FALSE(previous.isEmpty());
+    store.setParamText(Param::ReceivingProgram, "changed");
+    windows[Profiles::FormLog].geometry = {1, 2, 300, 400};
+    const ReadOnlyRun run = RunInReadOnlyFolder(dir.path(), [&] {
+        int told = 0;
+        profiles.setAutoSaveNotice([&](const QString&) { ++told; });
+        bool anySaved = false;
+        for (int i = 0; i < 3; ++i) {
+            anySaved = anySaved || profiles.saveWindow(Profiles::FormLog);
+            anySaved = anySaved || profiles.SaveProfileFile(QString());
+        }
+        return !anySaved && told == 1;
+    });
+    if (run == ReadOnlyRun::NoOrdinaryUser)
+        GTEST_SKIP() << "neither a read-only folder nor the user nobody is available here";
+    EXPECT_EQ(run, ReadOnlyRun::Passed);
+    EXPECT_EQ(readFile(file), previous);
+}
+
 TEST_F(ProfilesTest, OverridesChangeOnlyValidItems)
 {
     writeFile(path("p.ini"), fixture("default_profile.ini"));

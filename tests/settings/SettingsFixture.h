@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace okulon::test {
 
 // A window that only remembers what its storage gives it.
@@ -64,5 +69,44 @@ protected:
     std::array<FakeWindow, Profiles::StorageCount> windows;
     QStringList applied; // profile names the configuration was applied with
 };
+
+// What a case run in a folder it may not write ends with.
+enum class ReadOnlyRun { Passed, Failed, NoOrdinaryUser };
+
+// Runs body in a child process that cannot write into folder: the folder is
+// made read-only (0555) for the run, and as root, whom no folder mode stops,
+// the child first becomes the user nobody. body returns true when the case
+// held.
+inline ReadOnlyRun RunInReadOnlyFolder(const QString& folder, const std::function<bool()>& body)
+{
+    constexpr uid_t NobodyId = 65534;
+    constexpr mode_t ReadOnlyMode = 0555;
+    constexpr mode_t OwnerWritableMode = 0755;
+    constexpr int Passed = 0;
+    constexpr int Failed = 1;
+    constexpr int NoOrdinaryUser = 2;
+    const QByteArray path = QFile::encodeName(folder);
+    if (chmod(path.constData(), ReadOnlyMode) != 0)
+        return ReadOnlyRun::NoOrdinaryUser;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+            _exit(NoOrdinaryUser);
+        _exit(body() ? Passed : Failed);
+    }
+    int status = 0;
+    const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+    chmod(path.constData(), OwnerWritableMode);
+    if (!waited || !WIFEXITED(status))
+        return ReadOnlyRun::Failed;
+    switch (WEXITSTATUS(status)) {
+    case Passed:
+        return ReadOnlyRun::Passed;
+    case NoOrdinaryUser:
+        return ReadOnlyRun::NoOrdinaryUser;
+    default:
+        return ReadOnlyRun::Failed;
+    }
+}
 
 } // namespace okulon::test

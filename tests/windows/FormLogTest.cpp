@@ -8,6 +8,8 @@
 #include "TextLines.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -17,6 +19,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
 
 namespace okulon::test {
 namespace {
@@ -96,6 +101,77 @@ TEST_F(FormLogTest, ManyLinesAreAllKept)
         write(QString::number(i));
     EXPECT_EQ(form->mLog->blockCount(), Lines);
     EXPECT_EQ(form->mLog->document()->lastBlock().text(), QString::number(Lines - 1));
+}
+
+// The resident memory of this process in kB, 0 when it cannot be read.
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// A program that runs for days: the view and the log keep the newest lines
+// only, so memory stays bounded and appending stays as fast as at the start.
+TEST_F(FormLogTest, AMillionLinesKeepTheNewestAndTheViewStaysBounded)
+{
+    constexpr int Lines = 1000000;
+    constexpr int Chunk = 100000;
+    constexpr int Kept = static_cast<int>(EventLog::KeptWindowLines);
+    // Measured, not asserted: the first and the last chunk of lines take
+    // about as long, and the resident memory stops growing.
+    QElapsedTimer total;
+    QElapsedTimer chunk;
+    total.start();
+    chunk.start();
+    std::vector<qint64> chunkMs;
+    std::vector<long> chunkRssKb;
+    for (int i = 0; i < Lines; ++i) {
+        write(QString::number(i));
+        if ((i + 1) % Chunk == 0) {
+            chunkMs.push_back(chunk.restart());
+            chunkRssKb.push_back(ResidentKb());
+        }
+    }
+    const qint64 elapsedMs = total.elapsed();
+    RecordProperty("million_lines_ms", static_cast<int>(elapsedMs));
+    std::cout << "[ measured ] " << Lines << " lines appended in " << elapsedMs << " ms; first " << Chunk
+              << " in " << chunkMs.front() << " ms, last " << Chunk << " in " << chunkMs.back()
+              << " ms; resident " << chunkRssKb.front() << " kB after the first " << Chunk << ", "
+              << chunkRssKb.back() << " kB at the end\n";
+
+    EXPECT_EQ(form->mLog->blockCount(), Kept);
+    EXPECT_EQ(form->mLog->document()->firstBlock().text(), QString::number(Lines - Kept));
+    EXPECT_EQ(form->mLog->document()->lastBlock().text(), QString::number(Lines - 1));
+    ASSERT_EQ(log.lines().size(), Kept);
+    EXPECT_EQ(log.lines().back(), QString::number(Lines - 1));
+    // The title still counts every line written since the last clear.
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Count of Lines = %1,").arg(Lines)))
+        << form->windowTitle().toStdString();
+
+    // A window opened now shows the same newest lines.
+    form = std::make_unique<TFormLog>(log, profiles, dialogs);
+    EXPECT_EQ(form->mLog->blockCount(), Kept);
+    EXPECT_EQ(form->mLog->document()->lastBlock().text(), QString::number(Lines - 1));
+}
+
+// The log file stops working (here: a full disk): one error box, one line in
+// the window, and the program goes on.
+TEST_F(FormLogTest, ALogFileThatCannotBeWrittenShowsOneBox)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), log.logFileName()));
+    constexpr int Writes = 3;
+    for (int i = 0; i < Writes; ++i)
+        log.writeLog(QStringLiteral("event %1").arg(i), LogCode::Event);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(log.logFileName())) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(form->mLog->blockCount(), Writes + 1);
+    EXPECT_TRUE(form->mLog->document()->lastBlock().text().endsWith(QStringLiteral("event %1").arg(Writes - 1)));
 }
 
 TEST_F(FormLogTest, ClearEmptiesTheViewAndTheTitleWaitsForTheNextWrite)

@@ -358,7 +358,7 @@ TEST_F(X11ScreenSourceTest, ReadsTheViewerPixelForPixel)
         std::vector<Color> out;
         for (const auto& a : areas) {
             SCOPED_TRACE(std::to_string(a.width) + "x" + std::to_string(a.height));
-            source.Grab(v.Left + a.dx, v.Top + a.dy, a.width, a.height, out);
+            EXPECT_TRUE(source.Grab(v.Left + a.dx, v.Top + a.dy, a.width, a.height, out));
             EXPECT_TRUE(ShowsScreen(out, v.Left + a.dx, v.Top + a.dy, a.width, a.height, OnScreen()));
         }
         EXPECT_EQ(source.UsingShm(), mode.AllowShm && ExpectShm());
@@ -418,14 +418,15 @@ TEST_F(X11ScreenSourceTest, PartlyOffScreenKeepsTheVisiblePartAndBlackensTheRest
         std::vector<Color> out;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(mode.Name) + ": " + c.name);
-            source.Grab(c.left, c.top, c.width, c.height, out);
+            // Partly off the screen is still a picture of the screen.
+            EXPECT_TRUE(source.Grab(c.left, c.top, c.width, c.height, out));
             EXPECT_TRUE(ShowsScreen(out, c.left, c.top, c.width, c.height, OnScreen()));
         }
     }
     EXPECT_EQ(log.Lines.size(), 0u) << log.Lines.front().first;
 }
 
-TEST_F(X11ScreenSourceTest, WhollyOffScreenOrEmptyAsksTheServerNothing)
+TEST_F(X11ScreenSourceTest, WhollyOffScreenOrEmptyIsNoPictureAndAsksTheServerNothing)
 {
     const int w = g_scene->RootWidth;
     const int h = g_scene->RootHeight;
@@ -453,26 +454,43 @@ TEST_F(X11ScreenSourceTest, WhollyOffScreenOrEmptyAsksTheServerNothing)
             SCOPED_TRACE(std::string(mode.Name) + ": " + c.name);
             const unsigned long before = XNextRequest(d);
             for (int i = 0; i < Repeats; ++i)
-                source.Grab(c.left, c.top, c.width, c.height, out);
+                EXPECT_FALSE(source.Grab(c.left, c.top, c.width, c.height, out));
             EXPECT_EQ(XNextRequest(d), before);
             ASSERT_EQ(out.size(), c.size);
             EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Color p) { return p == Black; }));
+            const char* why = c.size > 0 ? "lies off every screen" : "empty";
+            EXPECT_NE(source.FailureReason().find(why), std::string::npos) << source.FailureReason();
         }
     }
-    // Told once per source however many frames, and again only after the
-    // area came back onto the screen and left it again.
-    EXPECT_EQ(log.Lines.size(), std::size(Modes));
+    // The source says why; telling the user is the caller's job.
+    EXPECT_EQ(log.Lines.size(), 0u);
+}
+
+TEST_F(X11ScreenSourceTest, EngineCaptureTellsEachRunOffTheScreenOnce)
+{
+    constexpr int Repeats = 25;
     X11ScreenSource source(d, &log, ShmOptions(true));
-    std::vector<Color> out;
-    const std::size_t before = log.Lines.size();
+    test::Harness h;
+    h.P.Set(Param::TargetWidth, "100");
+    h.P.Set(Param::TargetHeight, "20");
+    h.Apply();
+    h.Ctx.Screen = &source;
+    auto captureAt = [&](int left, int top) {
+        h.S.CaptureOrigin = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top)};
+        return CaptureFrame(h.Ctx);
+    };
+    auto offScreenLines = [&] {
+        return std::count_if(h.Log.Lines.begin(), h.Log.Lines.end(), [](const auto& line) {
+            return line.first.find("lies off every screen") != std::string::npos;
+        });
+    };
     for (int i = 0; i < Repeats; ++i)
-        source.Grab(-500, 10, 100, 20, out);
-    source.Grab(0, 0, 10, 10, out);
+        EXPECT_FALSE(captureAt(-500, 10));
+    EXPECT_EQ(offScreenLines(), 1);
+    EXPECT_TRUE(captureAt(0, 0));
     for (int i = 0; i < Repeats; ++i)
-        source.Grab(w + 1, 0, 10, 10, out);
-    ASSERT_EQ(log.Lines.size(), before + 2);
-    for (const auto& line : log.Lines)
-        EXPECT_NE(line.first.find("lies off every screen"), std::string::npos) << line.first;
+        EXPECT_FALSE(captureAt(g_scene->RootWidth + 1, 0));
+    EXPECT_EQ(offScreenLines(), 2);
 }
 
 TEST_F(X11ScreenSourceTest, PartsOutsideEveryMonitorAreBlack)
@@ -499,10 +517,10 @@ TEST_F(X11ScreenSourceTest, PartsOutsideEveryMonitorAreBlack)
         SCOPED_TRACE(mode.Name);
         X11ScreenSource source(d, &log, {.AllowShm = mode.AllowShm, .Monitors = {left, right}});
         std::vector<Color> out;
-        source.Grab(v.Left - 3, v.Top - 3, PictureWidth + 6, PictureHeight + 6, out);
+        EXPECT_TRUE(source.Grab(v.Left - 3, v.Top - 3, PictureWidth + 6, PictureHeight + 6, out));
         EXPECT_TRUE(ShowsScreen(out, v.Left - 3, v.Top - 3, PictureWidth + 6, PictureHeight + 6, expected));
         // Wholly inside the gap: nothing to copy.
-        source.Grab(left.Width + 2, v.Top, GapColumns - 4, 10, out);
+        EXPECT_FALSE(source.Grab(left.Width + 2, v.Top, GapColumns - 4, 10, out));
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Color p) { return p == Black; }));
     }
 }

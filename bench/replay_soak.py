@@ -176,6 +176,11 @@ def main():
                   f"{(warm[0] if warm else 0) / 1024:.1f} MiB after the warm-up, "
                   f"{max(kib for _, kib in samples) / 1024:.1f} MiB at most; growth after warm-up {growth:.2f} MiB "
                   f"({len(samples)} samples)")
+        if warm:
+            # The trend after the warm-up: a slow leak shows as a steady climb.
+            marks = [warm[min(len(warm) - 1, len(warm) * q // 4)] / 1024 for q in range(5)]
+            print("resident memory after the warm-up, at 0, 1/4, 1/2, 3/4 and the end: "
+                  + ", ".join(f"{m:.2f}" for m in marks) + " MiB")
         print(f"keys per pass: {sum(len(k) for _, k in first)} at frames {[f for f, _ in first]}")
         print(f"log lines: {sum(log_counts.values())}, {len(log_counts)} distinct")
         for failure in failures:

@@ -16,6 +16,11 @@ namespace okulon {
 
 namespace {
 
+// What Qt's image reader may allocate for one picture: one copy of the
+// largest picture decoded, in 32-bit colours.
+constexpr int MaxDecoderMegabytes =
+    static_cast<int>(MaxImagePixels * static_cast<long long>(sizeof(Color)) / (1024 * 1024));
+
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -124,9 +129,13 @@ std::optional<std::string> DecodeImage(const std::string& path, ImageFormat form
                                        const std::optional<ImageRect>& clip)
 {
     // A backstop for readers whose header size and decoded size differ.
-    QImageReader::setAllocationLimit(256);
+    QImageReader::setAllocationLimit(MaxDecoderMegabytes);
     QImageReader reader(Q(path));
     PrepareReader(reader, format);
+    const QSize header = reader.size();
+    if (header.isValid() && static_cast<long long>(header.width()) * header.height() > MaxImagePixels)
+        return "the picture of " + std::to_string(header.width()) + "x" + std::to_string(header.height()) +
+               " pixels is too large (at most " + std::to_string(MaxImagePixels) + " pixels)";
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return reader.errorString().toStdString();

@@ -18,6 +18,12 @@ namespace okulon {
 // this. A header that claims more is refused before any pixel is decoded.
 inline constexpr int DefaultMaxImageSide = 8192;
 
+// Largest picture decoded, in pixels, whatever its sides: a decoded copy in
+// 32-bit colours stays within 128 MB. A compressed file of a few bytes can
+// claim a picture of thousands of pixels each way; decoding it would hold the
+// reader's picture, its conversion and the engine's bitmap at once.
+inline constexpr long long MaxImagePixels = 32LL * 1024 * 1024;
+
 enum class ImageFormat { Bmp, Any };
 
 // A part of a picture, in pixels.
@@ -30,8 +36,9 @@ struct ImageRect {
 
 // The one place where pictures are decoded. Reads the picture at path into out
 // in the engine's colours (alpha is ignored); with a clip, which must lie inside
-// the picture, only that part is kept. The decoder takes at most 256 MB. On an
-// error the decoder's own text, and out is left as it was. Callers check the
+// the picture, only that part is kept. A header claiming more than
+// MaxImagePixels is refused before decoding, and the decoder takes at most
+// 128 MB. On an error the decoder's own text, and out is left as it was. Callers check the
 // header (size, length) first and word the error for their user.
 std::optional<std::string> DecodeImage(const std::string& path, ImageFormat format, Bitmap& out,
                                        const std::optional<ImageRect>& clip = std::nullopt);

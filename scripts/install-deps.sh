@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Okulon need.
 # Only what is missing is installed; a machine that has everything is left alone.
+# --fuzz adds clang and libFuzzer for scripts/fuzz.sh.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxcb1-dev libxinerama-dev
   xvfb xauth openbox x11-utils xdotool imagemagick feh
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

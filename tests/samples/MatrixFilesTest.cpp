@@ -516,5 +516,63 @@ TEST(ImageFiles, ReadBackWhatWasWrittenAndRefuseWhatIsNotAPicture)
     EXPECT_TRUE(ReadImageFile(base + "/missing.bmp", ImageFormat::Any, read));
 }
 
+// A run-length BMP of a few bytes whose header claims width x height pixels,
+// all of them left at the first palette colour.
+QByteArray RunLengthBmp(std::int32_t width, std::int32_t height)
+{
+    QByteArray b(14 + 40 + 8 + 2, '\0');
+    auto put = [&b](int at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    constexpr int pixelOffset = 14 + 40 + 8;
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<std::uint32_t>(b.size()), 4);
+    put(10, pixelOffset, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);  // planes
+    put(28, 8, 2);  // bits per pixel
+    put(30, 1, 4);  // BI_RLE8
+    put(34, 2, 4);  // pixel bytes
+    put(46, 2, 4);  // palette colours
+    b[pixelOffset + 1] = 1; // 00 01: end of the picture
+    return b;
+}
+
+// Compressed pictures are small whatever size they claim: the pixel count is
+// refused from the header, before anything is decoded, on every path that
+// decodes (the matrix reader's and the frames' alike).
+TEST(ImageFiles, RefuseCompressedPicturesClaimingTooManyPixels)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    auto write = [&base](const std::string& name, const QByteArray& bytes) {
+        QFile f(QString::fromStdString(base + "/" + name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return base + "/" + name;
+    };
+    const std::string small = write("small.bmp", RunLengthBmp(6, 4));
+    const std::string huge = write("huge.bmp", RunLengthBmp(DefaultMaxImageSide, DefaultMaxImageSide));
+
+    Bitmap read;
+    ASSERT_FALSE(ReadImageFile(small, ImageFormat::Bmp, read));
+    EXPECT_EQ(read.Width(), 6);
+    EXPECT_EQ(read.Height(), 4);
+
+    for (ImageFormat format : {ImageFormat::Bmp, ImageFormat::Any}) {
+        const auto err = ReadImageFile(huge, format, read);
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->find("too large"), std::string::npos) << *err;
+        const auto decodeErr = DecodeImage(huge, format, read);
+        ASSERT_TRUE(decodeErr);
+        EXPECT_NE(decodeErr->find("too large"), std::string::npos) << *decodeErr;
+        EXPECT_EQ(read.Width(), 6); // unchanged
+    }
+}
+
 } // namespace
 } // namespace okulon

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 
 #include <QFile>
 
@@ -60,10 +61,10 @@ IniDocument::~IniDocument() = default;
 bool IniDocument::load(const QString& fileName)
 {
     d->ini.Reset();
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxFileBytes)
+    QByteArray bytes;
+    if (ReadFileAtMost(fileName, MaxFileBytes, bytes) != BoundedRead::Read)
         return false;
-    loadBytes(f.readAll());
+    loadBytes(bytes);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Localisation.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 #include "BuiltinTexts.h"
 #include "ParameterStore.h"
 #include "TextLines.h"
@@ -141,12 +142,11 @@ void Localisation::ApplyCurrentLanguage()
 
 Localisation::LoadResult Localisation::LoadLanguageFile(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!QFileInfo(fileName).isFile() || !f.exists())
+    if (!QFileInfo(fileName).isFile())
         return LoadResult::Missing;
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxLanguageFileBytes)
+    QByteArray bytes;
+    if (ReadFileAtMost(fileName, MaxLanguageFileBytes, bytes) != BoundedRead::Read)
         return LoadResult::Unreadable;
-    const QByteArray bytes = f.readAll();
     // A file that is not UTF-8 would show garbled texts everywhere: keep the
     // language in force instead.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -335,15 +335,9 @@ void Profiles::ResetSettingsToDefaults()
 
 Profiles::ResetResult Profiles::ResetProfileFile()
 {
-    if (QFileInfo(m_defaultProfileFile).isFile()) {
-        QFile previous(m_defaultProfileFile);
-        if (!previous.open(QIODevice::ReadOnly))
-            return ResetResult::BackupFailed;
-        const QByteArray bytes = previous.readAll();
-        if (previous.error() != QFileDevice::NoError
-            || !WriteFileAtomically(BackupFileFor(m_defaultProfileFile), bytes))
-            return ResetResult::BackupFailed;
-    }
+    if (QFileInfo(m_defaultProfileFile).isFile()
+        && !CopyFileAtomically(m_defaultProfileFile, BackupFileFor(m_defaultProfileFile)))
+        return ResetResult::BackupFailed;
     if (!WriteFileAtomically(m_defaultProfileFile, JoinLinesCrLf(defaultProfileText())))
         return ResetResult::WriteFailed;
     LoadSettingsFile(m_defaultProfileFile, true);

@@ -281,5 +281,19 @@ TEST(ReplayEvents, BadLinesNameFileAndLine)
         EXPECT_EQ(error(ParseEvents(c.text, "e.txt")), c.message) << c.text;
 }
 
+// The file is read up to its cap whatever it claims: a device that never ends
+// is refused instead of filling the memory.
+TEST(ReplayEvents, FilesThatAreNotEventsAreRefused)
+{
+    QTemporaryDir dir;
+    QFile binary(dir.filePath("nul.txt"));
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.write(QByteArray("0 startstop\n\0", 13));
+    binary.close();
+    EXPECT_EQ(error(ReadEvents("/dev/zero")), "/dev/zero: the events file is too large");
+    EXPECT_EQ(error(ReadEvents(dir.filePath("missing.txt"))), dir.filePath("missing.txt") + ": cannot read the events file");
+    EXPECT_EQ(error(ReadEvents(dir.filePath("nul.txt"))), dir.filePath("nul.txt") + ": not a text file");
+}
+
 } // namespace
 } // namespace okulon::replay

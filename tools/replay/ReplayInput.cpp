@@ -1,5 +1,6 @@
 #include "ReplayInput.h"
 
+#include "BoundedFile.h"
 #include "ImageFiles.h"
 #include "Numbers.h"
 
@@ -241,12 +242,15 @@ Result<std::vector<Event>> ParseEvents(const QString& text, const QString& fileN
 
 Result<std::vector<Event>> ReadEvents(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return InputError{fileName + QStringLiteral(": cannot read the events file")};
-    if (f.size() > 64 * 1024 * 1024)
+    QByteArray bytes;
+    switch (ReadFileAtMost(fileName, MaxEventsFileBytes, bytes)) {
+    case BoundedRead::Read:
+        break;
+    case BoundedRead::TooLarge:
         return InputError{fileName + QStringLiteral(": the events file is too large")};
-    const QByteArray bytes = f.readAll();
+    default:
+        return InputError{fileName + QStringLiteral(": cannot read the events file")};
+    }
     if (bytes.contains('\0'))
         return InputError{fileName + QStringLiteral(": not a text file")};
     return ParseEvents(QString::fromUtf8(bytes), fileName);

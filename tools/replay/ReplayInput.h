@@ -84,6 +84,8 @@ struct Event {
 // "FRAME VERB ARGS..." per line; blank lines and lines starting with # are
 // skipped. Errors name the file and the line.
 Result<std::vector<Event>> ParseEvents(const QString& text, const QString& fileName);
+// Events files above this size are refused.
+inline constexpr qint64 MaxEventsFileBytes = 64 * 1024 * 1024;
 Result<std::vector<Event>> ReadEvents(const QString& fileName);
 
 } // namespace okulon::replay

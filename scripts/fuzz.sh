@@ -36,9 +36,11 @@ declare -A max_len=(
   [matrix_file]=4096
   [sample_folder]=8192
   [replay_events]=4096
+  [replay_frame]=4096
+  [replay_session]=8192
 )
 all_targets=(structure calibration_script profile language key_action command_line matrix_file sample_folder
-             replay_events)
+             replay_events replay_frame replay_session)
 
 targets=()
 for t in "${@:-${all_targets[@]}}"; do

@@ -98,24 +98,31 @@ TEST(ReplayFrames, LoadsPixelsAndRefusesBadFiles)
     garbage.close();
     EXPECT_TRUE(error(LoadFrame(dir.filePath("g.png"))).contains("not a readable"));
 
-    // A BMP header that claims 60000 x 60000 pixels.
-    QByteArray bmp(54, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    auto put32 = [&](int at, qint32 v) { memcpy(bmp.data() + at, &v, 4); };
-    put32(2, 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 60000);
-    put32(22, 60000);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    QFile huge(dir.filePath("huge.bmp"));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    huge.write(bmp);
-    huge.close();
-    // Refused before any pixel memory is taken.
-    EXPECT_TRUE(error(LoadFrame(dir.filePath("huge.bmp"))).startsWith(dir.filePath("huge.bmp") + ": "));
+    // BMP headers that claim 60000 x 60000 pixels, and sides within the limit
+    // but more pixels than a picture may have: refused from the header, before
+    // any pixel memory is taken.
+    for (const auto& [w, h] : {std::pair{60000, 60000}, std::pair{8192, 8192}}) {
+        QByteArray bmp(54, '\0');
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        auto put32 = [&](int at, qint32 v) { memcpy(bmp.data() + at, &v, 4); };
+        put32(2, 54);
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, w);
+        put32(22, h);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        const QString name = dir.filePath(QStringLiteral("huge%1.bmp").arg(w));
+        QFile huge(name);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(bmp);
+        huge.close();
+        EXPECT_TRUE(error(LoadFrame(name)).startsWith(name + ": ")) << w;
+    }
+    // Qt's reader gives no size for the first; the second is refused by its own check.
+    const QString many = dir.filePath(QStringLiteral("huge8192.bmp"));
+    EXPECT_EQ(error(LoadFrame(many)), many + ": image of 8192 x 8192 pixels is too large");
 }
 
 // Pictures of every kind the decoder meets (palette, alpha, grey, 16 bits per

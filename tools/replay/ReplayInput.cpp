@@ -99,7 +99,9 @@ std::optional<InputError> CheckFrame(const QString& file, QSize* size)
     if (!reader.canRead())
         return InputError{file + QStringLiteral(": not a readable PNG or BMP image")};
     const QSize header = reader.size();
-    if (header.isValid() && (header.width() > MaxFrameSide || header.height() > MaxFrameSide))
+    if (header.isValid()
+        && (header.width() > MaxFrameSide || header.height() > MaxFrameSide
+            || static_cast<long long>(header.width()) * header.height() > MaxImagePixels))
         return InputError{file + QStringLiteral(": image of %1 x %2 pixels is too large").arg(header.width()).arg(header.height())};
     if (size)
         *size = header;

@@ -39,7 +39,8 @@ Result<Options> ParseArguments(const QStringList& args);
 // files in byte-wise name order.
 Result<QStringList> ExpandFrames(const QStringList& frameArgs);
 
-// Frames larger than this are refused (a header may claim anything).
+// Frames with a side larger than this, or more pixels than the decoder takes
+// (MaxImagePixels), are refused (a header may claim anything).
 inline constexpr int MaxFrameSide = 16384;
 
 // Loads a PNG or BMP frame as the engine's bitmap.

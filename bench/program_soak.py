@@ -37,9 +37,11 @@ SHOWN = {n: 1 for n in (32, 33, 34, 62, 63, 64, 66)}
 # structures diagram, opened by their keys in the main window.
 OPEN_KEYS = ("F6", "F9")
 # The viewer and the receiver stay clear of okulon's windows, which open at the
-# left of the screen.
+# left of the screen. The two windows opened by keys appear under the settings
+# window (always on top): they are moved into sight, so that they paint too.
 VIEWER_AT = (1800, 80)
 XEV_AT = (1800, 700)
+MOVED = (("^(Count of Lines|Event Log)", (1000, 700)), ("^Structures Diagram", (1000, 1100)))
 BLINK_SECONDS = (1.0, 3.0)
 SAMPLE_SECONDS = 5.0
 # Log lines of the start: reading the profile and the matrix, and Start.
@@ -90,6 +92,8 @@ def main():
         time.sleep(3)  # the automatic start; the open eye releases Space once
         for key in OPEN_KEYS:
             desktop.key(okulon.main, key)
+        for title, (x, y) in MOVED:
+            desktop.run("xdotool", "windowmove", str(desktop.wait_window(title)), str(x), str(y))
         time.sleep(1)
         print("okulon's windows: " + ", ".join(window_titles(pid)))
         if args.screenshot:

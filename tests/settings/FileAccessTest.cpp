@@ -1,26 +1,16 @@
 // Reading files whose size cannot be trusted, and copying files atomically.
 #include "AtomicFile.h"
 #include "BoundedFile.h"
+#include "SettingsFixture.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace okulon {
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
+constexpr auto WriteBytes = &test::SettingsFixture::writeFile;
+constexpr auto ReadBytes = &test::SettingsFixture::readFile;
 
 TEST(ReadFileAtMost, RefusesWhatIsLargerThanTheCapWhateverItClaims)
 {

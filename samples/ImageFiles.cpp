@@ -10,7 +10,9 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace okulon {
 
@@ -38,6 +40,31 @@ std::uint16_t U16(const QByteArray& b, int at)
 {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
                                       static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// The sizes of the BMP information headers that exist: OS/2 1.x, Windows 3
+// and its V2/V3 extensions, OS/2 2.x, Windows V4 and V5.
+constexpr std::uint32_t BmpInfoHeaderSizes[] = {12, 40, 52, 56, 64, 108, 124};
+
+// Qt's BMP reader also makes a picture of a file whose information header has
+// a size no BMP has, taking its size from wherever the fields fall: forty bytes
+// of noise can claim millions of pixels. Such a file is not a picture.
+std::optional<std::string> CheckBmpHeader(const std::string& path)
+{
+    QFile f(Q(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "Cannot open file \"" + path + "\"";
+    const QByteArray head = f.read(18);
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M')
+        return std::nullopt; // not a BMP: the image reader decides
+    if (head.size() < 18)
+        return "File \"" + path + "\" is truncated";
+    const std::uint32_t infoSize = U32(head, 14);
+    if (std::find(std::begin(BmpInfoHeaderSizes), std::end(BmpInfoHeaderSizes), infoSize) ==
+        std::end(BmpInfoHeaderSizes))
+        return "File \"" + path + "\" is not a BMP picture: its header size " + std::to_string(infoSize) +
+               " is not one of a BMP";
+    return std::nullopt;
 }
 
 // Qt's BMP reader accepts a file whose pixel rows stop early and fills the
@@ -132,6 +159,8 @@ std::optional<std::string> DecodeImage(const std::string& path, ImageFormat form
     QImageReader::setAllocationLimit(MaxDecoderMegabytes);
     QImageReader reader(Q(path));
     PrepareReader(reader, format);
+    if (auto err = CheckBmpHeader(path))
+        return err;
     const QSize header = reader.size();
     if (header.isValid() && static_cast<long long>(header.width()) * header.height() > MaxImagePixels)
         return "the picture of " + std::to_string(header.width()) + "x" + std::to_string(header.height()) +

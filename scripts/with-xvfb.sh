@@ -41,6 +41,21 @@ if [ "$wm" = 1 ]; then
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+  # openbox announces itself before it takes windows over: a window mapped
+  # in between may stay unmanaged. Only once a probe window shows up in its
+  # client list does it manage new windows; the probe then goes again.
+  xev -name okulon-wm-probe -geometry 1x1+0+0 >/dev/null 2>&1 &
+  probe=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x' && break
+    sleep 0.05
+  done
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null || true
+  for _ in $(seq 200); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x' || break
+    sleep 0.05
+  done
 fi
 
 "$@"

@@ -574,5 +574,29 @@ TEST(ImageFiles, RefuseCompressedPicturesClaimingTooManyPixels)
     }
 }
 
+// Forty bytes that begin like a BMP but whose information header has a size no
+// BMP has: Qt's reader made a picture of 2573 x 3354 pixels of them.
+TEST(ImageFiles, RefuseBmpHeadersOfNoKnownSize)
+{
+    QTemporaryDir dir;
+    const QByteArray noise = QByteArray::fromBase64("Qk0AAAQAAEAoAAAAAQCJUE5HDQoaDQEAGABBAQAA6ANuACcAALD//w==");
+    const std::string path = dir.filePath("noise.bmp").toStdString();
+    {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(noise);
+    }
+    Bitmap read(6, 4);
+    for (ImageFormat format : {ImageFormat::Bmp, ImageFormat::Any}) {
+        const auto err = ReadImageFile(path, format, read);
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->find("is not a BMP picture"), std::string::npos) << *err;
+        const auto decodeErr = DecodeImage(path, format, read);
+        ASSERT_TRUE(decodeErr);
+        EXPECT_NE(decodeErr->find("is not a BMP picture"), std::string::npos) << *decodeErr;
+        EXPECT_EQ(read.Width(), 6); // unchanged
+    }
+}
+
 } // namespace
 } // namespace okulon

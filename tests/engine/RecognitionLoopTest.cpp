@@ -485,8 +485,9 @@ struct BlinkWorld {
             const auto before = Progress();
             const std::size_t sent = Keys.Keys.size();
             loop.RunFrame();
-            if (script[f] == 'X')
+            if (script[f] == 'X') {
                 EXPECT_EQ(Progress(), before) << "frame " << f + 1;
+            }
             perFrame.emplace_back();
             for (std::size_t k = sent; k < Keys.Keys.size(); ++k)
                 perFrame.back().emplace_back(Keys.Keys[k].Message, Keys.Keys[k].KeyCode);

@@ -12,8 +12,8 @@
 #include "InstanceLock.h"
 #include "ProgramWindows.h"
 #include "RaspGlaz.h"
-#include "SoundEffectPlayer.h"
-#include "SteadyClock.h"
+#include "SoundOutput.h"
+#include "SystemClock.h"
 #include "TerminationSignals.h"
 #include "ViewSignals.h"
 #include "WaitCursor.h"
@@ -159,11 +159,12 @@ int main(int argc, char* argv[])
         return RunDemoReceiver(options.receiverTitle);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    FlockInstanceLock lock(QString::fromLatin1(ProgramLockName));
-    if (!lock.Acquire())
+    const std::unique_ptr<IInstanceLock> lock = OpenInstanceLock(ProgramLockName);
+    if (!lock->Acquire())
         return 0; // another copy runs: end without a window or a message
 
-    SteadyClock clock;
+    const std::unique_ptr<IClock> systemClock = OpenSystemClock();
+    IClock& clock = *systemClock;
     std::optional<FrameFolderScreen> frames;
     if (!options.framesFolder.isEmpty()) {
         frames.emplace(clock);
@@ -175,7 +176,7 @@ int main(int argc, char* argv[])
 
     ForwardingLog platformLog;
     const std::unique_ptr<DesktopPorts> desktop = OpenDesktopPorts(&platformLog);
-    SoundEffectPlayer sound(&platformLog);
+    const std::unique_ptr<ISound> sound = OpenSoundOutput(&platformLog);
 
     std::unique_ptr<DemoViewer> viewer;
     QString programPath = QApplication::applicationFilePath();
@@ -194,7 +195,7 @@ int main(int argc, char* argv[])
     ports.Views = &views;
     ports.Screen = frames ? &*frames : desktop->Screen();
     ports.Keys = desktop->Keys();
-    ports.Sound = &sound;
+    ports.Sound = sound.get();
     ApplicationCore core(programPath, ports);
     platformLog.SetCore(&core);
 

@@ -1,4 +1,4 @@
-#include "InstanceLock.h"
+#include "FlockInstanceLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +47,15 @@ bool FlockInstanceLock::Acquire()
     }
     m_fd = fd;
     return true;
+}
+
+} // namespace okulon
+
+namespace okulon {
+
+std::unique_ptr<IInstanceLock> OpenInstanceLock(const std::string& name)
+{
+    return std::make_unique<FlockInstanceLock>(QString::fromStdString(name));
 }
 
 } // namespace okulon

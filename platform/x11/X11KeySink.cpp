@@ -1,5 +1,6 @@
 #include "X11KeySink.h"
 
+#include "KeyDeliveryText.h"
 #include "MessageIds.h"
 #include "VirtualKeySyms.h"
 #include "XConnection.h"
@@ -293,7 +294,7 @@ bool X11KeySink::FindReceiver(const std::string& caption)
         return true;
     }
     if (m_loggedMiss != caption) {
-        Log("No window titled \"" + caption + "\" was found: keys are not delivered until the next Start.");
+        Log(NoReceiverText(caption));
         m_loggedMiss = caption;
     }
     return false;
@@ -358,8 +359,7 @@ void X11KeySink::ReceiverFailed(int errorCode)
     if (m_receiverGone)
         return;
     m_receiverGone = true;
-    Log("The window titled \"" + m_caption + "\" no longer takes keys (" + m_trap->Describe(errorCode)
-        + "): keys are not delivered until the next Start.");
+    Log(ReceiverGoneText(m_caption, m_trap->Describe(errorCode)));
 }
 
 void X11KeySink::SendKey(int message, std::int32_t keyCode, bool synchronous)

@@ -33,24 +33,6 @@ constexpr int SegmentPermissions = 0600;
 // An XShm failure in this many frames in a row turns shared memory off for good.
 constexpr int ShmFailuresBeforeGivingUp = 2;
 
-// The part of a that lies inside b (empty: width or height 0).
-ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b)
-{
-    // 64 bits: left + width of a request near INT_MAX must not wrap.
-    const long long left = std::max<long long>(a.Left, b.Left);
-    const long long top = std::max<long long>(a.Top, b.Top);
-    const long long right = std::min<long long>(static_cast<long long>(a.Left) + a.Width,
-                                                static_cast<long long>(b.Left) + b.Width);
-    const long long bottom = std::min<long long>(static_cast<long long>(a.Top) + a.Height,
-                                                 static_cast<long long>(b.Top) + b.Height);
-    if (right <= left || bottom <= top)
-        return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
-}
-
-bool IsEmpty(const ScreenRect& r) { return r.Width <= 0 || r.Height <= 0; }
-
 template <int Bytes, bool MostSignificantFirst>
 std::uint32_t ReadPixel(const unsigned char* p)
 {
@@ -246,7 +228,7 @@ bool X11ScreenSource::Grab(int left, int top, int width, int height, std::vector
 {
     if (width <= 0 || height <= 0) {
         out.clear();
-        m_failure = "the capture area is empty";
+        m_failure = EmptyCaptureAreaReason;
         return false;
     }
     out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Black);
@@ -263,9 +245,7 @@ bool X11ScreenSource::Grab(int left, int top, int width, int height, std::vector
             onSomeMonitor = onSomeMonitor || !IsEmpty(Intersect(area, m));
     }
     if (!onSomeMonitor) {
-        m_failure = "the capture area at (" + std::to_string(left) + ", " + std::to_string(top) + "), " +
-                    std::to_string(width) + " x " + std::to_string(height) +
-                    ", lies off every screen; move the capture frame back onto a screen";
+        m_failure = OffEveryScreenReason(request);
         return false;
     }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Ports.h"
+#include "ScreenArea.h"
 
 #include <cstddef>
 #include <set>
@@ -18,14 +19,6 @@ typedef struct _XDisplay Display;
 struct _XImage;
 
 namespace okulon {
-
-// A rectangle in root window coordinates.
-struct ScreenRect {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
 
 struct X11ScreenOptions {
     // False: never use the MIT-SHM extension (plain XGetImage every frame).

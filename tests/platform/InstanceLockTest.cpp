@@ -1,4 +1,4 @@
-#include "InstanceLock.h"
+#include "FlockInstanceLock.h"
 
 #include <QFile>
 #include <QTemporaryDir>

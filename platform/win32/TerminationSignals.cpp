@@ -1,0 +1,41 @@
+#include "TerminationSignals.h"
+
+#include <QMetaObject>
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace okulon {
+
+namespace {
+
+// The console's Ctrl+C, Ctrl+Break and close events arrive on a thread of
+// their own; the request is queued to the object's thread.
+std::atomic<TerminationSignals*> g_instance{nullptr};
+
+BOOL WINAPI OnConsoleEvent(DWORD)
+{
+    if (TerminationSignals* instance = g_instance.load())
+        QMetaObject::invokeMethod(instance, &TerminationSignals::terminationRequested, Qt::QueuedConnection);
+    return TRUE;
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent)
+{
+    g_instance.store(this);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    g_instance.store(nullptr);
+}
+
+void TerminationSignals::readSignal() { }
+
+} // namespace okulon

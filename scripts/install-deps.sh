@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Okulon need.
 # Only what is missing is installed; a machine that has everything is left alone.
-# --fuzz adds clang and libFuzzer for scripts/fuzz.sh.
+# --fuzz adds clang and libFuzzer for scripts/fuzz.sh; --windows adds the
+# mingw-w64 compilers, Wine and GoogleTest's sources for scripts/build-windows.sh.
 set -euo pipefail
 
 packages=(
@@ -12,9 +13,13 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxcb1-dev libxinerama-dev
   xvfb xauth openbox x11-utils xdotool imagemagick feh
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 googletest xz-utils) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

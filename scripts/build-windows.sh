@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Cross-builds Okulon for Windows with Debian's mingw-w64 compilers and, with
+# --test, runs the Windows build's tests under Wine.
+#
+#   scripts/build-windows.sh [--test [LINUX_BUILD_DIR]]
+#
+# Into $OKULON_WINDOWS_BUILD_DIR (build-windows/ by default):
+#   x86_64/  the engine, the file formats, the application core, the Win32
+#            backend, okulon-replay.exe and the tests (64-bit). Its QtCore and
+#            QtGui are built once from Debian's own qt6-base sources, the same
+#            version as the host's Qt tools, into $OKULON_WINDOWS_QT_DIR
+#            (~/.cache/okulon/ by default), and taken from there afterwards.
+#   i686/    the engine and the Win32 backend with their tests (32-bit x86, no Qt).
+# The windows need Qt Widgets for Windows, which Debian does not have: see
+# "Windows" in the README for building the whole program on Windows.
+#
+# --test runs the 64-bit tests under Wine on a virtual X server, prints the
+# screen-copy and key figures, and checks that okulon-replay.exe prints the
+# same bytes as the Linux build's okulon-replay (LINUX_BUILD_DIR, build/ by
+# default; built first when missing) on the demo. 32-bit programs are only
+# built: running them needs Wine's 32-bit half (wine32:i386).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${OKULON_WINDOWS_BUILD_DIR:-$root/build-windows}
+jobs=$(nproc)
+
+run_tests=0
+linux_build=$root/build
+if [ "${1:-}" = --test ]; then
+  run_tests=1
+  [ -n "${2:-}" ] && linux_build=$2
+fi
+
+"$root/scripts/install-deps.sh" --windows
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# ---- QtCore and QtGui for 64-bit Windows --------------------------------------
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
+qt_upstream=${qt_version%%+*}
+qt_upstream=${qt_upstream%%-*}
+qt_dir=${OKULON_WINDOWS_QT_DIR:-$HOME/.cache/okulon/qt-$qt_version-mingw64-static}
+
+build_qt() {
+  local work=$out/qt-build
+  rm -rf "$work"
+  mkdir -p "$work"
+  echo "== QtCore and QtGui $qt_version for Windows (once; kept in $qt_dir)"
+  if ! (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null 2>&1); then
+    # Debian's source packages need a deb-src line.
+    $sudo tee /etc/apt/sources.list.d/okulon-deb-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    $sudo apt-get update -qq
+    (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null)
+  fi
+  tar -C "$work" -xf "$work"/qt6-base_*.orig.tar.xz
+  local src
+  src=$(echo "$work"/qtbase-everywhere-src-*)
+  # Windows' platform plugin needs wintab.h, which Debian's sources leave out;
+  # the core needs no platform plugin.
+  sed -i 's/^    add_subdirectory(windows)$/    # left out: it needs wintab.h/' "$src/src/plugins/platforms/CMakeLists.txt"
+  # Static, and only what the core below the windows uses.
+  cmake -S "$src" -B "$work/build" -G Ninja "${launcher[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$qt_dir.partial" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DFEATURE_widgets=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_opengl=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_vulkan=OFF -DFEATURE_directwrite=OFF -DFEATURE_direct2d=OFF -DFEATURE_accessibility=OFF \
+    -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+    -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+    >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log" >&2; exit 1; }
+  cmake --build "$work/build" --parallel "$jobs"
+  rm -rf "$qt_dir.partial"
+  cmake --install "$work/build" >/dev/null
+  # A half-installed Qt is never taken for a whole one.
+  rm -rf "$qt_dir"
+  mv "$qt_dir.partial" "$qt_dir"
+  rm -rf "$work"
+}
+if [ ! -f "$qt_dir/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  build_qt
+fi
+
+# SimpleIni is a header of its own: taken alone, so that no other Linux header
+# comes into the Windows build.
+mkdir -p "$out/include"
+cp /usr/include/SimpleIni.h "$out/include/"
+
+# ---- the two builds ------------------------------------------------------------
+echo "== Windows x86_64: core, backend, okulon-replay.exe, tests"
+cmake -S "$root" -B "$out/x86_64" -G Ninja "${launcher[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -DOKULON_WINDOWS_QT="$qt_dir" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DSIMPLEINI_INCLUDE_DIR="$out/include" -DOKULON_WIDGETS=OFF -DOKULON_BUILD_BENCH=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+cmake --build "$out/x86_64" --parallel "$jobs"
+
+echo "== Windows i686: engine, backend, tests"
+cmake -S "$root" -B "$out/i686" -G Ninja "${launcher[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" \
+  -DOKULON_QT=OFF -DOKULON_WIDGETS=OFF -DOKULON_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out/i686" --parallel "$jobs"
+
+[ "$run_tests" = 1 ] || exit 0
+
+# ---- tests under Wine ------------------------------------------------------------
+export WINEPREFIX=$out/wine
+export WINEDEBUG=-all
+# No .NET and no HTML engine: Wine would offer to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== a Wine prefix in $WINEPREFIX"
+  "$root/scripts/with-xvfb.sh" sh -c 'wineboot -i && wineserver -w'
+fi
+
+echo "== Windows tests under Wine"
+"$root/scripts/with-xvfb.sh" sh -c "
+  cd '$out/x86_64' && ctest --output-on-failure --timeout 600 && wine tests/win32/okulon-win32-figures.exe
+  status=\$?; wineserver -k; exit \$status"
+
+echo "== okulon-replay.exe against the Linux build on the demo"
+if [ ! -x "$linux_build/tools/replay/okulon-replay" ] || [ ! -f "$linux_build/demo/frames/frame_000.bmp" ]; then
+  OKULON_BUILD_DIR=$linux_build OKULON_TARGETS="okulon-replay okulon-demo" "$root/scripts/build.sh"
+fi
+compare=$out/replay-compare
+rm -rf "$compare"
+mkdir -p "$compare"
+# The same relative paths for both: a path that shows in the output is the same text.
+cp -r "$linux_build/demo/frames" "$compare/frames"
+cp "$root/demo/okulon.ini" "$root/demo/events.txt" "$compare/"
+(cd "$compare" && mkdir linux windows &&
+  cp okulon.ini linux/ && cp okulon.ini windows/ &&
+  "$linux_build/tools/replay/okulon-replay" --profile linux/okulon.ini --events events.txt \
+    --dump-matrix linux/matrix.txt --dump-params linux/params.txt frames >linux/stdout.txt 2>linux/stderr.txt)
+"$root/scripts/with-xvfb.sh" sh -c "
+  cd '$compare' && wine '$out/x86_64/tools/replay/okulon-replay.exe' --profile windows/okulon.ini \
+    --events events.txt --dump-matrix windows/matrix.txt --dump-params windows/params.txt frames \
+    >windows/stdout.txt 2>windows/stderr.txt; status=\$?; wineserver -k; exit \$status"
+for f in stdout.txt matrix.txt params.txt okulon.ini; do
+  if ! cmp "$compare/linux/$f" "$compare/windows/$f"; then
+    echo "build-windows: okulon-replay.exe wrote another $f than the Linux build (see $compare)" >&2
+    exit 1
+  fi
+done
+echo "okulon-replay.exe: $(wc -l <"$compare/linux/stdout.txt") frames, stdout, matrix, parameters and profile byte-identical to Linux"

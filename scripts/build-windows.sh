@@ -126,8 +126,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 echo "== Windows tests under Wine"
+# One Wine server for the whole run, ready before the first test: started
+# anew for every program it would cost seconds each.
 "$root/scripts/with-xvfb.sh" sh -c "
-  cd '$out/x86_64' && ctest --output-on-failure --timeout 600 && wine tests/win32/okulon-win32-figures.exe
+  wineserver -p && wine cmd /c exit && cd '$out/x86_64' &&
+  ctest --output-on-failure --timeout 600 && wine tests/win32/okulon-win32-figures.exe
   status=\$?; wineserver -k; exit \$status"
 
 echo "== okulon-replay.exe against the Linux build on the demo"

@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test through ctest;
 # then builds the program and its tests a second time with AddressSanitizer and
 # UndefinedBehaviorSanitizer (no benchmarks) and runs every test again there;
-# last, runs every fuzz target for a few seconds (scripts/fuzz.sh).
+# then runs every fuzz target for a few seconds (scripts/fuzz.sh); last,
+# cross-builds for Windows and runs the Windows build's tests under Wine
+# (scripts/build-windows.sh --test).
 # The second build goes to $OKULON_BUILD_DIR-sanitize (build-sanitize/ by default),
 # the fuzz build to $OKULON_BUILD_DIR-fuzz; OKULON_SANITIZE_BUILD_DIR and
 # OKULON_FUZZ_BUILD_DIR choose other folders.
@@ -30,3 +32,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stac
 echo "== a short run of every fuzz target"
 # The fuzzer sets its own sanitizer options.
 (unset ASAN_OPTIONS UBSAN_OPTIONS; OKULON_FUZZ_BUILD_DIR=$fuzz_build "$root/scripts/fuzz.sh" "$fuzz_seconds")
+
+echo "== the Windows cross build and its tests under Wine"
+"$root/scripts/build-windows.sh" --test "$build"

@@ -21,6 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Every processor Windows 8 and later runs on has SSE2; the engine's kernels
 # use it, and SSE arithmetic (not the x87's extended precision) gives the
-# same floating-point results as the 64-bit build.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# same floating-point results as the 64-bit build. 32-bit Windows keeps the
+# stack aligned to only 4 bytes, so GCC's aligned moves of spilled vectors
+# could fault: the assembler makes every vector move an unaligned one.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -Wa,-muse-unaligned-vector-move")

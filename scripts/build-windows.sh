@@ -127,7 +127,10 @@ fi
 
 echo "== Windows tests under Wine"
 # One Wine server for the whole run, ready before the first test: started
-# anew for every program it would cost seconds each.
+# anew for every program it would cost seconds each. The first program of a
+# session also starts Wine's services, which would hold that test's output
+# open (and ctest waiting) until the server ends: a program of no interest
+# takes that part.
 "$root/scripts/with-xvfb.sh" sh -c "
   wineserver -p && wine cmd /c exit && cd '$out/x86_64' &&
   ctest --output-on-failure --timeout 600 && wine tests/win32/okulon-win32-figures.exe

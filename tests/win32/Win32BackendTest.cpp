@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace okulon::test {
 namespace {
@@ -139,6 +140,31 @@ TEST(Win32KeySink, AReceiverThatDoesNotAnswerHoldsASentKeyNoLongerThanTheTimeout
     EXPECT_GE(waited, TimeoutMs - 50);
     ASSERT_THAT(log.Lines, SizeIs(1));
     EXPECT_THAT(log.Lines[0], HasSubstr("did not answer a key within 300 ms"));
+}
+
+TEST(Win32KeySink, AReceiverThatEndsWhileAKeyIsSentIsLoggedOnceAndFreesUsAtOnce)
+{
+    constexpr unsigned TimeoutMs = 4000;
+    constexpr DWORD HangMs = 8000;
+    constexpr DWORD KillAfterMs = 300;
+    const std::string caption = UniqueCaption("Okulon ending receiver");
+    Receiver receiver(caption, HangMs);
+    ASSERT_NE(receiver.WaitForWindow(), nullptr);
+    LinesLog log;
+    Win32KeySink sink(&log, TimeoutMs);
+    ASSERT_TRUE(sink.FindReceiver(caption));
+    std::thread killer([&receiver] {
+        Sleep(KillAfterMs);
+        receiver.Kill();
+    });
+    const DWORD start = GetTickCount();
+    sink.SendKey(KeyDown, KeyA, true);
+    const DWORD waited = GetTickCount() - start;
+    killer.join();
+    sink.SendKey(KeyUp, KeyA, true);
+    EXPECT_LT(waited, TimeoutMs);
+    ASSERT_THAT(log.Lines, SizeIs(1));
+    EXPECT_THAT(log.Lines[0], HasSubstr("no longer takes keys"));
 }
 
 // ---- screen ----------------------------------------------------------------

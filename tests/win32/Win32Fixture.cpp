@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace okulon::test {
 
@@ -204,6 +205,15 @@ void PaintedWindow::Settle() const
 {
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     PumpMessages(200);
+}
+
+void PaintedWindow::ShowNoise(unsigned seed)
+{
+    std::mt19937 random(seed);
+    for (std::uint32_t& p : Picture)
+        p = random() & 0xFFFFFF;
+    InvalidateRect(m_window, nullptr, FALSE);
+    Settle();
 }
 
 Color PaintedWindow::At(int x, int y) const

@@ -73,6 +73,8 @@ public:
     HWND Handle() const { return m_window; }
     // Colour of the picture at (x, y) as the engine stores colours.
     Color At(int x, int y) const;
+    // Shows random pixels drawn from seed instead, and lets them paint.
+    void ShowNoise(unsigned seed);
     // Lets the window paint itself.
     void Settle() const;
 

@@ -24,14 +24,15 @@ unsigned long ProcessOf(HWND window)
     return process;
 }
 
-// The window's caption exactly as it is stored (no message is sent to
-// another program, so a hung window cannot hold us up).
-std::wstring CaptionOf(HWND window)
+// Whether the window's caption is exactly wanted. GetWindowText reads the
+// caption another program's window has stored, without sending it a message,
+// so a hung window cannot hold us up. One character more than wanted is room
+// enough to tell a longer caption.
+bool CaptionIs(HWND window, const std::wstring& wanted)
 {
-    const int length = GetWindowTextLengthW(window);
-    std::vector<wchar_t> text(static_cast<std::size_t>(length) + 2, L'\0');
+    std::vector<wchar_t> text(wanted.size() + 2, L'\0');
     const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    return std::wstring(text.data(), static_cast<std::size_t>(got > 0 ? got : 0));
+    return got >= 0 && std::wstring(text.data(), static_cast<std::size_t>(got)) == wanted;
 }
 
 } // namespace
@@ -61,7 +62,7 @@ bool Win32KeySink::FindReceiver(const std::string& caption)
         const unsigned long process = ProcessOf(window);
         if (process == 0 || process == self)
             continue;
-        if (CaptionOf(window) != wanted)
+        if (!CaptionIs(window, wanted))
             continue;
         m_receiver = window;
         m_receiverProcess = process;

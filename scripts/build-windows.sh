@@ -44,7 +44,8 @@ fi
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
 qt_upstream=${qt_version%%+*}
 qt_upstream=${qt_upstream%%-*}
-qt_dir=${OKULON_WINDOWS_QT_DIR:-$HOME/.cache/okulon/qt-$qt_version-mingw64-static}
+cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}
+qt_dir=${OKULON_WINDOWS_QT_DIR:-$cache/okulon/qt-$qt_version-mingw64-static}
 
 build_qt() {
   local work=$out/qt-build

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace okulon {
@@ -18,5 +19,26 @@ inline std::string ReceiverGoneText(const std::string& caption, const std::strin
     return "The window titled \"" + caption + "\" no longer takes keys (" + why +
            "): keys are not delivered until the next Start.";
 }
+
+// Tells a missing receiver once: a caption that still names no window at the
+// next lookup is not told again, until a lookup has found one.
+class ReceiverMissNote {
+public:
+    // The line to log after a lookup of caption, or nothing.
+    std::optional<std::string> After(bool found, const std::string& caption)
+    {
+        if (found) {
+            m_told.reset();
+            return std::nullopt;
+        }
+        if (m_told == caption)
+            return std::nullopt;
+        m_told = caption;
+        return NoReceiverText(caption);
+    }
+
+private:
+    std::optional<std::string> m_told;
+};
 
 } // namespace okulon

@@ -1,6 +1,5 @@
 #include "Win32KeySink.h"
 
-#include "KeyDeliveryText.h"
 #include "MessageIds.h"
 #include "Win32Text.h"
 
@@ -68,15 +67,10 @@ bool Win32KeySink::FindReceiver(const std::string& caption)
         m_receiverProcess = process;
         break;
     }
-    if (m_receiver) {
-        m_loggedMiss.reset();
-        return true;
-    }
-    if (m_loggedMiss != caption) {
-        Log(NoReceiverText(caption));
-        m_loggedMiss = caption;
-    }
-    return false;
+    const bool found = m_receiver != nullptr;
+    if (const auto told = m_missNote.After(found, caption))
+        Log(*told);
+    return found;
 }
 
 bool Win32KeySink::ReceiverStillThere()

@@ -7,10 +7,10 @@
 // the send timeout) or posted (we go on at once).
 #pragma once
 
+#include "KeyDeliveryText.h"
 #include "Ports.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 struct HWND__;
@@ -49,7 +49,7 @@ private:
     bool m_receiverGone = false;
     bool m_loggedNotAnswering = false;
     // The caption of the last lookup that found nothing and was logged.
-    std::optional<std::string> m_loggedMiss;
+    ReceiverMissNote m_missNote;
 };
 
 } // namespace okulon

@@ -1,6 +1,5 @@
 #include "X11KeySink.h"
 
-#include "KeyDeliveryText.h"
 #include "MessageIds.h"
 #include "VirtualKeySyms.h"
 #include "XConnection.h"
@@ -289,15 +288,10 @@ bool X11KeySink::FindReceiver(const std::string& caption)
     // Windows that closed during the lookup leave errors that mean nothing now.
     m_trap->SyncAndTake();
 
-    if (m_receiver != None) {
-        m_loggedMiss.reset();
-        return true;
-    }
-    if (m_loggedMiss != caption) {
-        Log(NoReceiverText(caption));
-        m_loggedMiss = caption;
-    }
-    return false;
+    const bool found = m_receiver != None;
+    if (const auto told = m_missNote.After(found, caption))
+        Log(*told);
+    return found;
 }
 
 unsigned int X11KeySink::NumLockMask()

@@ -7,6 +7,7 @@
 // the matching keysym in the server's keymap.
 #pragma once
 
+#include "KeyDeliveryText.h"
 #include "Ports.h"
 
 #include <array>
@@ -63,7 +64,7 @@ private:
     std::string m_caption;
     bool m_receiverGone = false;
     // The caption of the last lookup that found nothing and was logged.
-    std::optional<std::string> m_loggedMiss;
+    ReceiverMissNote m_missNote;
     // Key codes already logged as having no key on this server.
     std::set<std::int32_t> m_loggedCodes;
     // Key and modifiers per key code, found on first use after a lookup.

@@ -14,10 +14,15 @@ namespace {
 // their own; the request is queued to the object's thread.
 std::atomic<TerminationSignals*> g_instance{nullptr};
 
-BOOL WINAPI OnConsoleEvent(DWORD)
+BOOL WINAPI OnConsoleEvent(DWORD event)
 {
     if (TerminationSignals* instance = g_instance.load())
         QMetaObject::invokeMethod(instance, &TerminationSignals::terminationRequested, Qt::QueuedConnection);
+    // After these the system ends the process as soon as the handler returns:
+    // wait here while the program closes (saving the profile, releasing a held
+    // key). Its end ends this wait; the system's own time limit bounds it.
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(INFINITE);
     return TRUE;
 }
 

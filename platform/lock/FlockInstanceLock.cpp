@@ -49,10 +49,6 @@ bool FlockInstanceLock::Acquire()
     return true;
 }
 
-} // namespace okulon
-
-namespace okulon {
-
 std::unique_ptr<IInstanceLock> OpenInstanceLock(const std::string& name)
 {
     return std::make_unique<FlockInstanceLock>(QString::fromStdString(name));

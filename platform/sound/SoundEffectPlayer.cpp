@@ -77,10 +77,6 @@ void SoundEffectPlayer::statusChanged()
     }
 }
 
-} // namespace okulon
-
-namespace okulon {
-
 std::unique_ptr<ISound> OpenSoundOutput(IEventLog* log)
 {
     return std::make_unique<SoundEffectPlayer>(log);

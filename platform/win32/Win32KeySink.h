@@ -48,7 +48,7 @@ private:
     std::string m_caption;
     bool m_receiverGone = false;
     bool m_loggedNotAnswering = false;
-    // The caption of the last lookup that found nothing and was logged.
+    // A caption that names no window is told once, not at every Start.
     ReceiverMissNote m_missNote;
 };
 

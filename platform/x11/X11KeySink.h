@@ -63,7 +63,7 @@ private:
     unsigned long m_receiverRoot = 0;
     std::string m_caption;
     bool m_receiverGone = false;
-    // The caption of the last lookup that found nothing and was logged.
+    // A caption that names no window is told once, not at every Start.
     ReceiverMissNote m_missNote;
     // Key codes already logged as having no key on this server.
     std::set<std::int32_t> m_loggedCodes;

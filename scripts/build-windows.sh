@@ -30,6 +30,8 @@ if [ "${1:-}" = --test ]; then
   run_tests=1
   [ -n "${2:-}" ] && linux_build=$2
 fi
+# The replay runs from a folder of its own: a relative build folder would point elsewhere there.
+linux_build=$(realpath -m "$linux_build")
 
 "$root/scripts/install-deps.sh" --windows
 sudo=""
@@ -147,14 +149,21 @@ mkdir -p "$compare"
 # The same relative paths for both: a path that shows in the output is the same text.
 cp -r "$linux_build/demo/frames" "$compare/frames"
 cp "$root/demo/okulon.ini" "$root/demo/events.txt" "$compare/"
+replay_failed() {
+  echo "build-windows: $1 failed on the demo:" >&2
+  cat "$2" >&2
+  exit 1
+}
 (cd "$compare" && mkdir linux windows &&
   cp okulon.ini linux/ && cp okulon.ini windows/ &&
   "$linux_build/tools/replay/okulon-replay" --profile linux/okulon.ini --events events.txt \
-    --dump-matrix linux/matrix.txt --dump-params linux/params.txt frames >linux/stdout.txt 2>linux/stderr.txt)
+    --dump-matrix linux/matrix.txt --dump-params linux/params.txt frames >linux/stdout.txt 2>linux/stderr.txt) ||
+  replay_failed "the Linux build's okulon-replay" "$compare/linux/stderr.txt"
 "$root/scripts/with-xvfb.sh" sh -c "
   cd '$compare' && wine '$out/x86_64/tools/replay/okulon-replay.exe' --profile windows/okulon.ini \
     --events events.txt --dump-matrix windows/matrix.txt --dump-params windows/params.txt frames \
-    >windows/stdout.txt 2>windows/stderr.txt; status=\$?; wineserver -k; exit \$status"
+    >windows/stdout.txt 2>windows/stderr.txt; status=\$?; wineserver -k; exit \$status" ||
+  replay_failed okulon-replay.exe "$compare/windows/stderr.txt"
 for f in stdout.txt matrix.txt params.txt okulon.ini; do
   if ! cmp "$compare/linux/$f" "$compare/windows/$f"; then
     echo "build-windows: okulon-replay.exe wrote another $f than the Linux build (see $compare)" >&2

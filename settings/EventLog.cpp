@@ -15,7 +15,13 @@ QString TimeStampPrefix(const QDateTime& when)
 
 QString LogFileNameFor(const QString& programPath)
 {
-    return programPath.left(std::max<qsizetype>(programPath.size() - 3, 0)) + QStringLiteral("log");
+    // "okulon.exe" gives "okulon.log"; a program without such an extension,
+    // as programs are named on Linux, gets one: "okulon" gives "okulon.log".
+    const qsizetype nameStart = programPath.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = programPath.size() - 4;
+    if (dot >= nameStart && programPath.at(dot) == QLatin1Char('.'))
+        return programPath.left(programPath.size() - 3) + QStringLiteral("log");
+    return programPath + QStringLiteral(".log");
 }
 
 EventLog::EventLog(QString programPath, Now now, QObject* parent)

@@ -13,7 +13,8 @@ namespace okulon {
 // "yyyymmdd-hhnnss.zzz: " for the given local time.
 QString TimeStampPrefix(const QDateTime& when);
 
-// The log file of a program: its path with the last three characters replaced by "log".
+// The log file of a program: its path with a three-letter extension replaced
+// by "log", or with ".log" appended when its name has no such extension.
 QString LogFileNameFor(const QString& programPath);
 
 class EventLog : public QObject, public IEventLog {

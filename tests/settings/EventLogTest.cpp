@@ -153,11 +153,17 @@ TEST_F(EventLogTest, ReadOnlyFolderIsToldOnce)
     EXPECT_EQ(readFile(LogFileNameFor(program)), "kept\r\n");
 }
 
-TEST(LogFileName, ReplacesTheLastThreeCharacters)
+TEST(LogFileName, ReplacesTheExtensionOrAddsOne)
 {
-    EXPECT_EQ(LogFileNameFor("C:/x/prog.exe"), "C:/x/prog.log");
-    EXPECT_EQ(LogFileNameFor("/opt/okulon/okulon"), "/opt/okulon/okulog");
-    EXPECT_EQ(LogFileNameFor("ab"), "log");
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:/x/prog.exe", "C:/x/prog.log"},
+        {"/opt/okulon/okulon", "/opt/okulon/okulon.log"},
+        {"/opt/ok.ulon/okulon", "/opt/ok.ulon/okulon.log"}, // a dot in a folder's name is no extension
+        {"/opt/okulon/okulon.x", "/opt/okulon/okulon.x.log"},
+        {"ab", "ab.log"},
+    };
+    for (const auto& [program, log] : cases)
+        EXPECT_EQ(LogFileNameFor(program), log) << program;
 }
 
 TEST(TimeStamp, HasMillisecondsAsThreeDigits)

@@ -31,6 +31,6 @@ sleep 0.5
 if kill -0 "$receiver" 2>/dev/null; then
   echo "FAILED: the receiver outlived the demo"; kill -9 "$receiver"; exit 1
 fi
-log=$(find "$tmp/data" -name okulog | head -1)
+log=$(find "$tmp/data" -name okulon.log | head -1)
 grep -q "Exit" "$log" || { echo "FAILED: no Exit in the demo's log"; cat "$log"; exit 1; }
 echo "PASSED"

@@ -259,7 +259,7 @@ class Okulon:
         return 0, column.index("#FFFFFF") + self.STATISTICS_HEIGHT
 
     def log(self):
-        path = os.path.join(self.folder, "okulog")
+        path = os.path.join(self.folder, "okulon.log")
         if not os.path.exists(path):
             return ""
         with open(path, encoding="utf-8", errors="replace") as f:

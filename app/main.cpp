@@ -12,6 +12,7 @@
 #include "InstanceLock.h"
 #include "ProgramWindows.h"
 #include "RaspGlaz.h"
+#include "RunningCopy.h"
 #include "SoundOutput.h"
 #include "SystemClock.h"
 #include "TerminationSignals.h"
@@ -160,8 +161,14 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::unique_ptr<IInstanceLock> lock = OpenInstanceLock(ProgramLockName);
-    if (!lock->Acquire())
-        return 0; // another copy runs: end without a window or a message
+    const QString runningCopy = RunningCopyChannel(QString::fromLatin1(ProgramLockName));
+    if (!lock->Acquire()) {
+        // Another copy runs: it comes to the front, and this one ends without
+        // a window or a message.
+        AskRunningCopyToShow(runningCopy);
+        return 0;
+    }
+    RunningCopyListener laterCopies(runningCopy);
 
     const std::unique_ptr<IClock> systemClock = OpenSystemClock();
     IClock& clock = *systemClock;
@@ -214,6 +221,13 @@ int main(int argc, char* argv[])
 
     TRaspGlaz& main = windows.Main();
     core.DriveFromEventLoop([&main] { return main.isVisible(); });
+    QObject::connect(&laterCopies, &RunningCopyListener::showRequested, &main, [&main] {
+        if (main.closing())
+            return;
+        main.showNormal();
+        main.raise();
+        main.activateWindow();
+    });
     // Asked to end from outside: close as the user would, saving the profile
     // and releasing a held key.
     TerminationSignals termination;

@@ -1,5 +1,7 @@
 #include "ASCIICodeDialog.h"
 
+#include "Dialogs.h"
+
 #include "Numbers.h"
 #include "VirtualKeys.h"
 
@@ -100,6 +102,7 @@ int TfASCIICodeDialog::ChooseKeyCode(QWidget* parent, int code)
     // On the heap and watched: a parent destroyed during the modal loop takes
     // the dialog with it.
     QPointer<TfASCIICodeDialog> dialog = new TfASCIICodeDialog(parent);
+    PrepareOwnedDialog(dialog, parent);
     if (code >= 0 && code < CodeCount)
         dialog->SelectCode(code);
     dialog->WaitingForKey = false;

@@ -6,10 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace okulon {
@@ -26,10 +30,70 @@ QString NameFiltersFromPairs(const QString& pairs)
     return filters.join(QStringLiteral(";;"));
 }
 
+QPoint DialogPlacement(QSize dialog, const QRect& owner, const QRect& screen)
+{
+    const QRect around = owner.isValid() ? owner : screen;
+    QPoint p(around.x() + (around.width() - dialog.width()) / 2, around.y() + (around.height() - dialog.height()) / 2);
+    if (screen.isValid()) {
+        p.setX(std::max(screen.left(), std::min(p.x(), screen.right() + 1 - dialog.width())));
+        p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() + 1 - dialog.height())));
+    }
+    return p;
+}
+
 namespace {
+
+// Places a dialog as it is shown, when its size is final.
+class DialogPlacer : public QObject {
+public:
+    DialogPlacer(QWidget* dialog, QWidget* owner) : QObject(dialog), m_dialog(dialog), m_owner(owner) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        QWidget* owner = m_owner ? m_owner->window() : nullptr;
+        const bool ownerShown = owner && owner->isVisible();
+        QScreen* screen = ownerShown ? owner->screen() : m_dialog->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        // Frame margins are known only once the window manager framed the
+        // window: until then the title bar is allowed for by the margins of
+        // the owner, which has the same frame.
+        const QMargins frame = FrameMargins(m_dialog).isNull() && owner ? FrameMargins(owner)
+                                                                        : FrameMargins(m_dialog);
+        const QSize outer = m_dialog->size().grownBy(frame);
+        const QPoint at = DialogPlacement(outer, ownerShown ? owner->frameGeometry() : QRect(),
+                                          screen->availableGeometry());
+        m_dialog->move(at);
+    }
+
+    static QMargins FrameMargins(const QWidget* w)
+    {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+
+    QWidget* m_dialog;
+    QPointer<QWidget> m_owner;
+};
 
 void Prepare(QFileDialog& dialog, const FileDialogRequest& request)
 {
+    // A dialog of the desktop's own would not stay above our windows.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    PrepareOwnedDialog(&dialog, dialog.parentWidget());
     dialog.setWindowTitle(request.title);
     if (!request.filter.isEmpty())
         dialog.setNameFilter(NameFiltersFromPairs(request.filter));
@@ -51,6 +115,14 @@ std::optional<QString> Run(QFileDialog& dialog)
 }
 
 } // namespace
+
+void PrepareOwnedDialog(QWidget* dialog, QWidget* owner)
+{
+    // The settings window and the capture frame stay on top: a dialog that
+    // did not would open under them, its buttons out of reach.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog->installEventFilter(new DialogPlacer(dialog, owner));
+}
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const FileDialogRequest& request)
 {
@@ -75,28 +147,37 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const FileDialogRequ
 
 std::optional<QString> QtDialogs::selectFolder(QWidget* parent, const QString& title, const QString& start)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
-    if (folder.isEmpty())
+    QFileDialog dialog(parent, title, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    PrepareOwnedDialog(&dialog, parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const auto folder = Run(dialog);
+    if (!folder || folder->isEmpty())
         return std::nullopt;
     return folder;
 }
 
 std::optional<QColor> QtDialogs::chooseColour(QWidget* parent, const QColor& initial)
 {
-    const QColor c = QColorDialog::getColor(initial, parent);
-    if (!c.isValid())
+    QColorDialog dialog(initial, parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    PrepareOwnedDialog(&dialog, parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return c;
+    return dialog.selectedColor();
 }
 
 std::optional<FontChoice> QtDialogs::chooseFont(QWidget* parent, const FontChoice& initial)
 {
-    bool ok = false;
     QFont font(initial.family);
     font.setPointSize(initial.pointSize > 0 ? initial.pointSize : 8);
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (!ok)
+    QFontDialog dialog(font, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    PrepareOwnedDialog(&dialog, parent);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     FontChoice result = initial;
     result.family = chosen.family();
     result.pointSize = chosen.pointSize();
@@ -105,13 +186,16 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* parent, const FontChoic
 
 std::optional<double> QtDialogs::enterNumber(QWidget* parent, double initial)
 {
-    bool ok = false;
-    const double v = QInputDialog::getDouble(parent, QStringLiteral("Okulon"), QString(), initial,
-                                             std::numeric_limits<double>::lowest(),
-                                             std::numeric_limits<double>::max(), 6, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    PrepareOwnedDialog(&dialog, parent);
+    dialog.setWindowTitle(QStringLiteral("Okulon"));
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setDoubleRange(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
+    dialog.setDoubleDecimals(6);
+    dialog.setDoubleValue(initial);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return v;
+    return dialog.doubleValue();
 }
 
 int QtDialogs::chooseKeyCode(QWidget* parent, int code)
@@ -121,13 +205,17 @@ int QtDialogs::chooseKeyCode(QWidget* parent, int code)
 
 void QtDialogs::showError(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, QString::fromLatin1(ErrorBoxTitle), text);
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ErrorBoxTitle), text, QMessageBox::Ok, parent);
+    PrepareOwnedDialog(&box, parent);
+    box.exec();
 }
 
 bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    PrepareOwnedDialog(&box, parent);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace okulon

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -61,6 +64,16 @@ public:
 // "desc|pattern|desc|pattern" as the toolkit's name filters ("desc (pattern)"),
 // one per line pair; a trailing description without a pattern is dropped.
 QString NameFiltersFromPairs(const QString& pairs);
+
+// Where a dialog of frame size `dialog` opens: centred over its owner's frame
+// (or over the screen when it has no visible owner), then moved so that it
+// lies whole inside the screen's available area; a dialog larger than the
+// area keeps its top-left corner (and so its title bar) on it.
+QPoint DialogPlacement(QSize dialog, const QRect& owner, const QRect& screen);
+
+// Makes dialog a window of owner that opens above every window of ours, the
+// ones that stay on top included, and whole on owner's screen.
+void PrepareOwnedDialog(QWidget* dialog, QWidget* owner);
 
 // The message box title every error box of the program carries.
 inline constexpr const char* ErrorBoxTitle = "Okulon";

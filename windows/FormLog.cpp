@@ -36,7 +36,9 @@ TFormLog::TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Base, Qt::white);
     setPalette(white);
-    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+    // The corner is the frame's, as stored places are: the title bar stays on the screen.
+    move(DefaultLeftPx, DefaultTopPx);
+    resize(DefaultWidthPx, DefaultHeightPx);
 
     createControls();
     createCaptions();

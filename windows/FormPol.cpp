@@ -26,7 +26,9 @@ TForm_Pol::TForm_Pol(ApplicationCore& core, ViewSignals& views, QWidget* parent)
                                   [&s]() -> const std::vector<DiagramLabel>& { return s.Diagram.Stripes.Labels; },
                                   LabelColour, this);
     ImagePol->setObjectName(QStringLiteral("ImagePol"));
-    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+    // The corner is the frame's, as stored places are: the title bar stays on the screen.
+    move(DefaultLeftPx, DefaultTopPx);
+    resize(DefaultWidthPx, DefaultHeightPx);
 
     connect(&views, &ViewSignals::stripesChanged, ImagePol, qOverload<>(&QWidget::update));
     connect(&views, &ViewSignals::stripesCleared, ImagePol, qOverload<>(&QWidget::update));

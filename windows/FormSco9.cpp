@@ -20,7 +20,9 @@ TForm_Sco9::TForm_Sco9(ApplicationCore& core, ViewSignals& views, QWidget* paren
     // The engine writes no labels on this picture.
     pic_pt9 = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Structures; }, {}, QColor(), this);
     pic_pt9->setObjectName(QStringLiteral("pic_pt9"));
-    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+    // The corner is the frame's, as stored places are: the title bar stays on the screen.
+    move(DefaultLeftPx, DefaultTopPx);
+    resize(DefaultWidthPx, DefaultHeightPx);
 
     connect(&views, &ViewSignals::pointDiagramsChanged, pic_pt9, qOverload<>(&QWidget::update));
     connect(&views, &ViewSignals::diagramSizesChanged, this, &TForm_Sco9::sizeToConfiguration);

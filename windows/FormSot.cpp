@@ -20,7 +20,9 @@ TForm_sot::TForm_sot(ApplicationCore& core, ViewSignals& views, QWidget* parent)
                                  [&s]() -> const std::vector<DiagramLabel>& { return s.Diagram.Channels.Labels; },
                                  LabelColour, this);
     pic_SOT->setObjectName(QStringLiteral("pic_SOT"));
-    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+    // The corner is the frame's, as stored places are: the title bar stays on the screen.
+    move(DefaultLeftPx, DefaultTopPx);
+    resize(DefaultWidthPx, DefaultHeightPx);
 
     connect(&views, &ViewSignals::pointDiagramsChanged, pic_SOT, qOverload<>(&QWidget::update));
 

@@ -101,7 +101,9 @@ TObr_debug::TObr_debug(ApplicationCore& core, ViewSignals& views, QWidget* paren
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    setGeometry(DefaultLeftPx, DefaultTopPx, DefaultWidthPx, DefaultHeightPx);
+    // The corner is the frame's, as stored places are: the title bar stays on the screen.
+    move(DefaultLeftPx, DefaultTopPx);
+    resize(DefaultWidthPx, DefaultHeightPx);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -37,9 +37,18 @@ QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback)
     if (screens.isEmpty())
         return stored;
     const int wanted = std::min(stored.width(), MinVisibleWindowPartPx) * std::min(stored.height(), MinVisibleWindowPartPx);
-    for (const QRect& s : screens)
-        if (VisibleArea(stored, s) >= wanted)
-            return stored;
+    // The stored top-left corner is the frame's: the title bar runs along the
+    // top edge, and its buttons must be reachable.
+    auto titleBarOn = [&stored](const QRect& s) {
+        const int overlap = std::min(stored.right(), s.right()) - std::max(stored.left(), s.left()) + 1;
+        return stored.top() >= s.top() && stored.top() <= s.bottom()
+            && overlap >= std::min(stored.width(), MinVisibleWindowPartPx);
+    };
+    const bool visible = std::any_of(screens.begin(), screens.end(),
+                                     [&](const QRect& s) { return VisibleArea(stored, s) >= wanted; });
+    const bool titleBarVisible = std::any_of(screens.begin(), screens.end(), titleBarOn);
+    if (visible && titleBarVisible)
+        return stored;
     const QRect* nearest = &screens.front();
     long long best = std::numeric_limits<long long>::max();
     for (const QRect& s : screens) {
@@ -57,6 +66,40 @@ QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback)
                                std::max(nearest->top(), nearest->bottom() + 1 - stored.height()));
     stored.moveTo(left, top);
     return stored;
+}
+
+QRect PlaceClearOf(const QRect& window, const QList<QRect>& obstacles, const QRect& screen)
+{
+    auto clear = [&obstacles](const QRect& r) {
+        return std::none_of(obstacles.begin(), obstacles.end(), [&r](const QRect& o) { return o.intersects(r); });
+    };
+    if (clear(window))
+        return window;
+    const int w = window.width();
+    const int h = window.height();
+    QRect best = window;
+    long long bestDistance = std::numeric_limits<long long>::max();
+    for (const QRect& o : obstacles) {
+        const QPoint beside[] = {{o.right() + 1, window.top()},
+                                 {window.left(), o.bottom() + 1},
+                                 {o.left() - w, window.top()},
+                                 {window.left(), o.top() - h}};
+        for (QPoint p : beside) {
+            // Slid along the obstacle's side to lie on the screen.
+            p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - w)));
+            p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h)));
+            const QRect candidate(p, window.size());
+            if (!screen.contains(candidate) || !clear(candidate))
+                continue;
+            const long long dx = p.x() - window.left();
+            const long long dy = p.y() - window.top();
+            if (dx * dx + dy * dy < bestDistance) {
+                bestDistance = dx * dx + dy * dy;
+                best = candidate;
+            }
+        }
+    }
+    return best;
 }
 
 WindowGeometry WidgetGeometry::storedGeometry() const

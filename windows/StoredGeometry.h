@@ -26,8 +26,16 @@ inline constexpr int MinVisibleWindowPartPx = 40;
 // Where a stored rectangle may go given the screens' available areas: a tiny
 // size means nothing was stored, and the window keeps fallback (its own place
 // and size); a rectangle showing less than MinVisibleWindowPartPx of itself on
-// every screen is moved onto the screen nearest to it.
+// every screen, or whose top edge (where the title bar lies: the rectangle's
+// corner is the frame's) is on no screen, is moved onto the screen nearest to it.
 QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback);
+
+// Where a window (its frame's rectangle) goes so that none of the obstacles
+// (our windows that stay on top) covers any of it: where it is when none does;
+// otherwise the nearest place beside an obstacle (right of, below, left of or
+// above it) that lies whole on the screen and clear of every obstacle; where
+// it is when there is no such place.
+QRect PlaceClearOf(const QRect& window, const QList<QRect>& obstacles, const QRect& screen);
 
 class WidgetGeometry : public IStoredWindow {
 public:

@@ -35,6 +35,13 @@ namespace {
 
 constexpr const char* FontFamily = "Tahoma";
 
+// Parameters whose values are whole numbers: their rows open the number
+// editor. The rows of the keys and actions open the key-code chooser.
+constexpr int NumberParameters[] = {4,  5,  6,  7,  8,  9,  13, 14, 15, 19, 21, 22, 23, 24, 25, 26, 27,
+                                    28, 32, 33, 34, 35, 46, 47, 48, 50, 61, 62, 63, 64, 65, 66, 67, 68};
+constexpr int FirstKeyActionParameter = 111;
+constexpr int LastKeyActionParameter = 115;
+
 QColor ToQColor(Color c)
 {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
@@ -116,6 +123,14 @@ TFormSettings::TFormSettings(ApplicationCore& core, IDialogs& dialogs, QWidget* 
 
     for (const char* kind : builtin::mDialogList)
         m_editorKinds << QString::fromLatin1(kind);
+    // Parameter N lives in row N - 1; rows the list leaves without an editor
+    // get the one their values need.
+    for (const int n : NumberParameters)
+        if (m_editorKinds.at(n - 1).isEmpty())
+            m_editorKinds[n - 1] = QStringLiteral("K");
+    for (int n = FirstKeyActionParameter; n <= LastKeyActionParameter; ++n)
+        if (m_editorKinds.at(n - 1).isEmpty())
+            m_editorKinds[n - 1] = QStringLiteral("A");
 
     createGrid();
     createMenu();
@@ -299,6 +314,13 @@ void TFormSettings::miCloseClick()
     FormClose();
 }
 
+QColor TFormSettings::ReadableTextColour(const QColor& background)
+{
+    // Perceived brightness, 0..255: dark blues and reds take white text.
+    const int brightness = (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
+    return brightness < DarkBackgroundBelow ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 QRect TFormSettings::SwatchRect(const QRect& cell)
 {
     return QRect(QPoint(cell.right() + 1 - SwatchRightInsetPx, cell.top()), QPoint(cell.right() - 1, cell.bottom() - 1));
@@ -310,7 +332,8 @@ void TFormSettings::sgDrawCell(QPainter& painter, const QRect& cell, const QMode
     if (index.column() == ParameterTableModel::IndexColumn) {
         const QVariant rowColour = index.data(Qt::BackgroundRole);
         painter.fillRect(cell, rowColour.isValid() ? rowColour.value<QColor>() : sg->palette().color(QPalette::Base));
-        painter.setPen(sg->palette().color(QPalette::Text));
+        painter.setPen(rowColour.isValid() ? ReadableTextColour(rowColour.value<QColor>())
+                                           : sg->palette().color(QPalette::Text));
         painter.drawText(cell.adjusted(IndexTextLeftPx, IndexTextTopPx, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                          index.data().toString());
     } else if (index.column() == ParameterTableModel::ValueColumn && index.row() >= 1) {

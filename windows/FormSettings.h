@@ -7,6 +7,7 @@
 #include "ApplicationCore.h"
 #include "StoredGeometry.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -58,6 +59,9 @@ public:
 
     // Where a value cell's colour swatch goes.
     static QRect SwatchRect(const QRect& cell);
+    // The colour of the row numbers on a row's colour: white on dark colours.
+    static constexpr int DarkBackgroundBelow = 140;
+    static QColor ReadableTextColour(const QColor& background);
     // The drawing over the grid's own: the index cell's row colour and text,
     // the swatch of a value holding a colour text.
     void sgDrawCell(QPainter& painter, const QRect& cell, const QModelIndex& index) const;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <memory>
 
 using namespace okulon;
@@ -86,9 +87,14 @@ TEST_F(FormSettingsTest, DesignLookWithoutAProfile)
     EXPECT_EQ(form->sg->columnWidth(Value), store().valueColumnWidth());
 }
 
-TEST_F(FormSettingsTest, BuiltInEditorKinds)
+TEST_F(FormSettingsTest, EditorKindsOfTheRows)
 {
+    // Whole-number parameters open the number editor, the keys and actions
+    // the key-code chooser, the rest as the built-in list says.
+    const std::set<int> numbers{4,  5,  6,  7,  8,  9,  13, 14, 15, 19, 21, 22, 23, 24, 25, 26, 27,
+                                28, 32, 33, 34, 35, 46, 47, 48, 50, 61, 62, 63, 64, 65, 66, 67, 68};
     for (int row = 0; row < store().rows(); ++row) {
+        const int n = row + 1;
         const QString kind = form->editorKind(row);
         if (row == 1 || row == 11 || row == 48)
             EXPECT_EQ(kind, QStringLiteral("O")) << row;
@@ -96,9 +102,39 @@ TEST_F(FormSettingsTest, BuiltInEditorKinds)
             EXPECT_EQ(kind, QStringLiteral("C")) << row;
         else if (row == 50)
             EXPECT_EQ(kind, QStringLiteral("D")) << row;
+        else if (n >= 111 && n <= 115)
+            EXPECT_EQ(kind, QStringLiteral("A")) << row;
+        else if (numbers.count(n))
+            EXPECT_EQ(kind, QStringLiteral("K")) << row;
         else
             EXPECT_TRUE(kind.isEmpty()) << row;
     }
+}
+
+TEST_F(FormSettingsTest, KeyAndActionRowsOpenTheKeyCodeChooser)
+{
+    const int row = RowOf(Param::NoSampleKey);
+    store().setValue(row, QStringLiteral("32 2"));
+    dialogs.keyCodes.push_back(13);
+    doubleClick(row);
+    ASSERT_EQ(dialogs.keyCodeRequests, std::vector<int>{32});
+    EXPECT_EQ(cell(row), QStringLiteral("13 2"));
+    // A number row opens the number editor.
+    dialogs.numbers.push_back(25);
+    doubleClick(RowOf(Param::Wlim));
+    EXPECT_EQ(dialogs.numberRequests.size(), 1u);
+    EXPECT_EQ(store().GetParamInt(Param::Wlim), 25);
+}
+
+TEST(FormSettingsLook, RowNumbersReadableOnEveryRowColour)
+{
+    const std::pair<QRgb, QColor> cases[] = {
+        {0x8080FF, Qt::black}, {0xFF0000, Qt::white}, {0xCD0000, Qt::white}, {0xFF7F00, Qt::black},
+        {0x0000FF, Qt::white}, {0xFFD700, Qt::black}, {0xFF34B3, Qt::white}, {0xFFFF00, Qt::black},
+        {0x5283FE, Qt::white}, {0xFFFFFF, Qt::black},
+    };
+    for (const auto& [rgb, text] : cases)
+        EXPECT_EQ(TFormSettings::ReadableTextColour(QColor::fromRgb(rgb)), text) << std::hex << rgb;
 }
 
 TEST_F(FormSettingsTest, EditorsByKind)

@@ -113,6 +113,8 @@ void Localisation::ApplyLanguageText(const QStringList& text)
     if (!messages.isEmpty())
         m_messages = messages;
     m_parameters.applyRowVisibility();
+    if (m_languageApplied)
+        m_languageApplied();
 }
 
 void Localisation::SetLanguageByName(const QString& name)

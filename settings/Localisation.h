@@ -54,6 +54,10 @@ public:
     // Runs before every component the caption walk visits (the program lets
     // the user interface process pending events there).
     void setProcessPendingEvents(std::function<void()> f) { m_processPendingEvents = std::move(f); }
+    // Called after every language text was applied (captions, comments and
+    // messages alike), whatever applied it: captions that depend on the
+    // program's state are set again from there.
+    void setLanguageApplied(std::function<void()> f) { m_languageApplied = std::move(f); }
 
     using IMessages::GetMessageText;
     std::string GetMessageText(int k) const override;
@@ -83,6 +87,7 @@ private:
     QString m_programFolder;
     std::array<ICaptioned*, WindowCount> m_windows{};
     std::function<void()> m_processPendingEvents;
+    std::function<void()> m_languageApplied;
     QStringList m_current;
     QStringList m_messages{QStringLiteral("Command executed")};
 };

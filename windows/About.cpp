@@ -15,9 +15,14 @@ constexpr double ProductFontScale = 1.5;
 
 } // namespace
 
+QString ProgramVersion()
+{
+    return QStringLiteral(OKULON_VERSION_TEXT);
+}
+
 QString AboutVersionText()
 {
-    return QStringLiteral("Version ") + QStringLiteral(OKULON_VERSION_TEXT);
+    return QStringLiteral("Version ") + ProgramVersion();
 }
 
 TfAbout::TfAbout(Profiles& profiles, QWidget* parent)

@@ -15,6 +15,8 @@ class QPushButton;
 namespace okulon {
 
 // The version line the about window shows under the product name.
+// The program's version, "0.1.0".
+QString ProgramVersion();
 QString AboutVersionText();
 
 class TfAbout : public QDialog {

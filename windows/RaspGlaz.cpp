@@ -1,5 +1,6 @@
 #include "RaspGlaz.h"
 
+#include "About.h"
 #include "ApplicationCore.h"
 #include "Dialogs.h"
 #include "FormP.h"
@@ -17,7 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
+#include <QScreen>
 #include <QTimer>
 
 namespace okulon {
@@ -94,13 +95,18 @@ TRaspGlaz::TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialog
 {
     setObjectName(QStringLiteral("RaspGlaz"));
     setWindowTitle(QStringLiteral("Okulon"));
-    setGeometry(0, 0, DefaultWidthPx, DefaultHeightPx);
+    // The corner is the frame's, as stored places are: the title bar stays on the screen.
+    move(0, 0);
+    resize(DefaultWidthPx, DefaultHeightPx);
 
     createControls();
     createMenu();
     createPopupPicMenu();
     buildCaptionTree();
     connectViews();
+    // The language walk writes the Start item's design text; while recognition
+    // runs it must say Stop, whatever switched the language.
+    m_core.Languages().setLanguageApplied([this] { refreshStartStopCaption(); });
 
     // Where the video picture lies in the window, kept with the geometry.
     auto pictureCoordinate = [this](const char* name, bool horizontal) {
@@ -123,6 +129,7 @@ TRaspGlaz::TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialog
 
 TRaspGlaz::~TRaspGlaz()
 {
+    m_core.Languages().setLanguageApplied(nullptr);
     m_core.ProfileFiles().storage(Profiles::RaspGlaz).setWindow(nullptr);
 }
 
@@ -207,7 +214,6 @@ void TRaspGlaz::createMenu()
     miSetEnglish = Item(MenuItem11, "miSetEnglish", "Установить Английский");
     miSetRussian = Item(MenuItem11, "miSetRussian", "Установить Русский");
     miDumpCurrentLanguage = Item(MenuItem11, "miDumpCurrentLanguage", "Перезаписать текущий языковой файл");
-    miSetRussian->setVisible(false);
     miDumpCurrentLanguage->setVisible(false);
 
     m_MatrixObr = Toggle(menu, "m_MatrixObr", "Таблица образцов", Qt::Key_F5);
@@ -217,13 +223,11 @@ void TRaspGlaz::createMenu()
     m_sco9 = Toggle(menu, "m_sco9", "Окно sco_9", Qt::Key_F9);
     MenuItem10 = Separator(menu, "MenuItem10");
     m_halt = Item(menu, "m_halt", "Exit (Halt)", Qt::Key_F10);
-    m_log->setVisible(false);
-    m_sco9->setVisible(false);
-    // A hidden item's own shortcut does not fire: these keep F6 and F9 working.
-    m_logShortcut = new QShortcut(m_log->shortcut(), this);
-    m_sco9Shortcut = new QShortcut(m_sco9->shortcut(), this);
-    connect(m_logShortcut, &QShortcut::activated, m_log, &QAction::trigger);
-    connect(m_sco9Shortcut, &QShortcut::activated, m_sco9, &QAction::trigger);
+    // The menu's keys work from every window of ours, not only from this one.
+    const QList<QAction*> withKeys = {m_about, m_play0, miShowSettingsForm, Menu_ak, m_MatrixObr, m_log,
+                                      m_poloski, m_debugcolor, m_sco9, m_halt};
+    for (QAction* a : withKeys)
+        a->setShortcutContext(Qt::ApplicationShortcut);
 
     connect(m_about, &QAction::triggered, this, &TRaspGlaz::m_aboutClick);
     connect(m_play0, &QAction::triggered, this, &TRaspGlaz::m_play0Click);
@@ -274,7 +278,13 @@ void TRaspGlaz::buildCaptionTree()
 {
     m_captions = CaptionNode::ForWindow(this);
     CaptionNode& root = *m_captions;
-    root.addLabel(Lab_infoWobr);
+    // The label's language text is the head of the status shown while the
+    // statistics of a frame are not (stopped, calibrating).
+    root.add([this] { return m_statusCaption; },
+             [this](const QString& caption) {
+                 m_statusCaption = caption;
+                 updateStatisticsLine();
+             });
     root.addText(QString()); // Panel1: a panel without text
     root.addText(QString()); // the third status field the language texts name
     CaptionNode& menu = root.addMenu(MainMenu1);
@@ -297,8 +307,7 @@ void TRaspGlaz::connectViews()
 {
     const TrackerState& s = m_core.State();
     connect(&m_views, &ViewSignals::videoChanged, pic2, qOverload<>(&QWidget::update));
-    connect(&m_views, &ViewSignals::statisticsChanged, this,
-            [this, &s] { Lab_infoWobr->setText(QString::fromStdString(s.StatisticsLine)); });
+    connect(&m_views, &ViewSignals::statisticsChanged, this, &TRaspGlaz::updateStatisticsLine);
     connect(&m_views, &ViewSignals::recognisedListChanged, this, [this, &s] {
         const auto& lines = s.RecognisedList;
         const int shown = ListBox1->count();
@@ -335,6 +344,12 @@ void TRaspGlaz::connectViews()
 void TRaspGlaz::setSecondaryWindows(const SecondaryWindows& windows)
 {
     m_windows = windows;
+    // F11 ends the calibration from every window of ours, as the menu's keys
+    // work from every one of them.
+    for (QWidget* w : {static_cast<QWidget*>(windows.FormP), windows.fAbout, windows.FormSettings, windows.FormLog,
+                       windows.Obr_debug, windows.Form_Pol, windows.Form_sot, windows.Form_Sco9})
+        if (w)
+            w->installEventFilter(this);
 }
 
 void TRaspGlaz::FormCreate()
@@ -343,8 +358,8 @@ void TRaspGlaz::FormCreate()
     profiles.storage(Profiles::RaspGlaz).setWindow(&m_geometry);
     profiles.restoreWindow(Profiles::RaspGlaz);
     show();
-    // No language has been applied yet: the line holds only the time stamp.
-    m_core.LogLine(m_core.Languages().GetMessageText(Msg::RepeatTheAction), LogCode::Event);
+    // The first line says what started (no language has been applied yet).
+    m_core.LogLine("Okulon " + ProgramVersion().toStdString() + " started", LogCode::Event);
 }
 
 void TRaspGlaz::layOut()
@@ -365,11 +380,14 @@ bool TRaspGlaz::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layOut();
+    else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched != this
+             && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        calibrationKey(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,
-                           bool onlyWhileVisible, bool focusBack)
+                           bool onlyWhileVisible, bool focusBack, QWidget* window)
 {
     // A checkable item has already inverted its mark when this runs.
     const bool mark = item->isChecked();
@@ -380,8 +398,13 @@ void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showE
             showElement(mark);
         m_core.ParameterGrid().SetParamInt(parameter, mark ? 1 : 0);
     }
-    if (focusBack && isVisible())
+    if (focusBack && isVisible()) {
         activateWindow();
+        // Activating this window raises it: the window just shown goes back
+        // in front of it, where the user looks for it.
+        if (window && mark && window->isVisible())
+            window->raise();
+    }
 }
 
 void TRaspGlaz::secondaryWindowClosed(QAction* item)
@@ -394,12 +417,31 @@ void TRaspGlaz::showWindow(QWidget* window, bool show)
 {
     if (!window)
         return;
-    if (show) {
-        window->show();
-        window->raise();
-    } else {
+    if (!show) {
         window->hide();
+        return;
     }
+    // Our windows that stay on top would hide it: it opens beside them.
+    QList<QRect> onTop;
+    for (QWidget* w : {static_cast<QWidget*>(m_windows.FormP), m_windows.FormSettings})
+        if (w && w != window && w->isVisible())
+            onTop << w->frameGeometry();
+    if (const QScreen* screen = window->screen(); screen && !onTop.isEmpty()) {
+        QRect frame = window->frameGeometry();
+        if (frame == window->geometry()) {
+            // Not framed yet: it gets a frame like this window's.
+            const QRect outer = frameGeometry();
+            const QRect inner = geometry();
+            frame = QRect(frame.topLeft(), window->size().grownBy({inner.left() - outer.left(), inner.top() - outer.top(),
+                                                                   outer.right() - inner.right(),
+                                                                   outer.bottom() - inner.bottom()}));
+        }
+        const QRect placed = PlaceClearOf(frame, onTop, screen->availableGeometry());
+        if (placed != frame)
+            window->move(placed.topLeft());
+    }
+    window->show();
+    window->raise();
 }
 
 void TRaspGlaz::m_aboutClick()
@@ -417,36 +459,36 @@ void TRaspGlaz::m_play0Click()
 void TRaspGlaz::miShowSettingsFormClick()
 {
     toggleView(miShowSettingsForm, [this](bool on) { showWindow(m_windows.FormSettings, on); },
-               Param::ShowSettingsWindow, true, true);
+               Param::ShowSettingsWindow, true, true, m_windows.FormSettings);
 }
 
 void TRaspGlaz::m_MatrixObrClick()
 {
     toggleView(m_MatrixObr, [this](bool on) { showWindow(m_windows.Obr_debug, on); }, Param::ShowMatrixWindow, true,
-               true);
+               true, m_windows.Obr_debug);
 }
 
 void TRaspGlaz::m_logClick()
 {
-    toggleView(m_log, [this](bool on) { showWindow(m_windows.FormLog, on); }, Param::ShowEventLog, true, true);
+    toggleView(m_log, [this](bool on) { showWindow(m_windows.FormLog, on); }, Param::ShowEventLog, true, true, m_windows.FormLog);
 }
 
 void TRaspGlaz::m_poloskiClick()
 {
     toggleView(m_poloski, [this](bool on) { showWindow(m_windows.Form_Pol, on); }, Param::ShowStripesDiagram, true,
-               true);
+               true, m_windows.Form_Pol);
 }
 
 void TRaspGlaz::m_debugcolorClick()
 {
     toggleView(m_debugcolor, [this](bool on) { showWindow(m_windows.Form_sot, on); }, Param::ShowChannelsDiagram,
-               true, true);
+               true, true, m_windows.Form_sot);
 }
 
 void TRaspGlaz::m_sco9Click()
 {
     toggleView(m_sco9, [this](bool on) { showWindow(m_windows.Form_Sco9, on); }, Param::ShowStructuresDiagram, true,
-               true);
+               true, m_windows.Form_Sco9);
 }
 
 void TRaspGlaz::MenuItem5Click()
@@ -505,6 +547,7 @@ void TRaspGlaz::setRecognitionRunning(bool running, const QString& caption)
 {
     m_running = running;
     m_play0->setText(caption);
+    updateStatisticsLine();
     for (QAction* a : {m_about, MenuItem2, MenuItem10})
         a->setEnabled(!running);
     // A disabled submenu does not stop its items' shortcuts (F3, F11): the
@@ -514,6 +557,40 @@ void TRaspGlaz::setRecognitionRunning(bool running, const QString& caption)
         for (QAction* a : m->actions())
             a->setEnabled(!running);
     }
+}
+
+QString TRaspGlaz::statusText() const
+{
+    const TrackerState& s = m_core.State();
+    if (m_calibrating)
+        return QStringLiteral("calibration running");
+    if (!m_running)
+        return QStringLiteral("stopped");
+    if (s.ReceiverWindow == 0)
+        return QStringLiteral("no window titled \"%1\" found").arg(QString::fromStdString(s.ReceiverCaption));
+    return QStringLiteral("recognising");
+}
+
+void TRaspGlaz::updateStatisticsLine()
+{
+    const QString status = m_statusCaption.isEmpty() ? statusText() : m_statusCaption + u' ' + statusText();
+    const TrackerState& s = m_core.State();
+    // While recognising, the statistics of the last frame; what else matters
+    // (no receiver) follows them.
+    const QString statistics = QString::fromStdString(s.StatisticsLine);
+    QString line;
+    if (m_calibrating) {
+        // The calibration reports where it found the eyes there.
+        line = statistics.trimmed().isEmpty() ? status : status + QStringLiteral("   ") + statistics;
+    } else if (m_running && !statistics.isEmpty()) {
+        line = statistics;
+        if (s.ReceiverWindow == 0)
+            line += QStringLiteral("   ") + status;
+    } else {
+        line = status;
+    }
+    if (Lab_infoWobr->text() != line)
+        Lab_infoWobr->setText(line);
 }
 
 void TRaspGlaz::refreshStartStopCaption()
@@ -567,7 +644,6 @@ void TRaspGlaz::Menu_defcfgClick()
     m_core.LogLine(m_core.Languages().GetMessageText(Msg::RestoringDefaults), LogCode::Event);
     WaitCursor wait;
     showErrors(m_core.ResetProfile());
-    refreshStartStopCaption();
 }
 
 void TRaspGlaz::Menu_akClick()
@@ -648,29 +724,20 @@ void TRaspGlaz::miSetLanguageFileClick()
     const auto file = m_dialogs.openFile(this, request);
     if (!file)
         return;
-    {
-        WaitCursor wait;
-        showErrors(m_core.LoadLanguageFile(*file));
-    }
-    refreshStartStopCaption();
+    WaitCursor wait;
+    showErrors(m_core.LoadLanguageFile(*file));
 }
 
 void TRaspGlaz::miSetEnglishClick()
 {
-    {
-        WaitCursor wait;
-        showErrors(m_core.SetLanguage(QString::fromLatin1(EnglishName)));
-    }
-    refreshStartStopCaption();
+    WaitCursor wait;
+    showErrors(m_core.SetLanguage(QString::fromLatin1(EnglishName)));
 }
 
 void TRaspGlaz::miSetRussianClick()
 {
-    {
-        WaitCursor wait;
-        showErrors(m_core.SetLanguage(QString::fromLatin1(RussianName)));
-    }
-    refreshStartStopCaption();
+    WaitCursor wait;
+    showErrors(m_core.SetLanguage(QString::fromLatin1(RussianName)));
 }
 
 void TRaspGlaz::miDumpCurrentLanguageClick()
@@ -688,25 +755,36 @@ void TRaspGlaz::m_haltClick()
 
 void TRaspGlaz::keyPressEvent(QKeyEvent* event)
 {
-    // Only a press made while the calibration runs may end it: the release of
-    // the press that started it must not.
-    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat() && m_core.Calibration().Running())
-        m_f11PressedDuringCalibration = true;
+    calibrationKey(event);
     QMainWindow::keyPressEvent(event);
 }
 
 void TRaspGlaz::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat() && m_f11PressedDuringCalibration) {
+    calibrationKey(event);
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void TRaspGlaz::calibrationKey(const QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_F11 || event->isAutoRepeat())
+        return;
+    // Only a press made while the calibration runs may end it: the release of
+    // the press that started it must not.
+    if (event->type() == QEvent::KeyPress) {
+        if (m_core.Calibration().Running())
+            m_f11PressedDuringCalibration = true;
+    } else if (event->type() == QEvent::KeyRelease && m_f11PressedDuringCalibration) {
         m_f11PressedDuringCalibration = false;
         if (m_core.Calibration().Running())
             m_core.EndCalibration();
     }
-    QMainWindow::keyReleaseEvent(event);
 }
 
 void TRaspGlaz::setCalibrationRunning(bool running)
 {
+    m_calibrating = running;
+    updateStatisticsLine();
     m_f11PressedDuringCalibration = false;
     // The commands that would disturb the run wait for its end (the core
     // refuses them too).

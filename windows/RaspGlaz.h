@@ -17,7 +17,6 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QShortcut;
 class QTimer;
 
 namespace okulon {
@@ -144,15 +143,22 @@ private:
 
     // A view toggle: the mark inverted, the element shown or hidden, the
     // parameter set; optionally only while this window is visible, and the
-    // focus given back to this window.
+    // focus given back to this window (the window the toggle showed, if any,
+    // staying in front).
     void toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,
-                    bool onlyWhileVisible, bool focusBack);
+                    bool onlyWhileVisible, bool focusBack, QWidget* window = nullptr);
     void showWindow(QWidget* window, bool show);
     void setRecognitionRunning(bool running, const QString& caption);
     void setCalibrationRunning(bool running);
     void applyViewParameters(const ViewParameters& p);
     void hideForConfiguration();
     void showErrors(const std::vector<std::string>& errors);
+    // The statistics line: the last frame's statistics while recognising,
+    // otherwise the status ("Status: stopped", "... calibration running").
+    void updateStatisticsLine();
+    // F11 pressed and released while the calibration runs ends it.
+    void calibrationKey(const QKeyEvent* event);
+    QString statusText() const;
 
     void pic2MouseDown(Qt::MouseButton button, int x, int y);
     void MenuItem25Click();
@@ -183,11 +189,10 @@ private:
     SecondaryWindows m_windows;
     WidgetGeometry m_geometry;
     std::unique_ptr<CaptionNode> m_captions;
-    // Hidden items keep their shortcuts through these.
-    QShortcut* m_logShortcut = nullptr;
-    QShortcut* m_sco9Shortcut = nullptr;
     bool m_closing = false;
     bool m_running = false;
+    bool m_calibrating = false;
+    QString m_statusCaption;
     bool m_f11PressedDuringCalibration = false;
 };
 

@@ -5,6 +5,9 @@
 #include "CaptionTree.h"
 #include "FormLog.h"
 #include "FormP.h"
+#include "FormPol.h"
+#include "FormSco9.h"
+#include "FormSot.h"
 #include "FormSettings.h"
 #include "ObrDebug.h"
 #include "VideoPicture.h"
@@ -14,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace okulon {
 namespace {
@@ -36,8 +40,8 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
         {"m_play0", Qt::Key_F2, true, false},     {"MenuItem18", {}, true, false},
         {"MenuItem17", {}, true, false},          {"MenuItem33", {}, true, false},
         {"MenuItem11", {}, true, false},          {"m_MatrixObr", Qt::Key_F5, true, true},
-        {"m_log", Qt::Key_F6, false, true},       {"m_poloski", Qt::Key_F7, true, true},
-        {"m_debugcolor", Qt::Key_F8, true, true}, {"m_sco9", Qt::Key_F9, false, true},
+        {"m_log", Qt::Key_F6, true, true},       {"m_poloski", Qt::Key_F7, true, true},
+        {"m_debugcolor", Qt::Key_F8, true, true}, {"m_sco9", Qt::Key_F9, true, true},
         {"MenuItem10", {}, true, false},          {"m_halt", Qt::Key_F10, true, false},
     };
     const QList<QAction*> actions = main().MainMenu1->actions();
@@ -67,8 +71,8 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
     }
     EXPECT_EQ(main().miShowSettingsForm->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(main().Menu_ak->shortcut(), QKeySequence(Qt::Key_F11));
-    for (QAction* hidden : {main().m_ExportMatrix, main().m_ImportMatrix, main().MenuItem3, main().miSetRussian,
-                            main().miDumpCurrentLanguage})
+    EXPECT_TRUE(main().miSetRussian->isVisible());
+    for (QAction* hidden : {main().m_ExportMatrix, main().m_ImportMatrix, main().MenuItem3, main().miDumpCurrentLanguage})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 
@@ -115,15 +119,101 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
     QTest::keyClick(&main(), Qt::Key_F5);
     EXPECT_NE(main().m_MatrixObr->isChecked(), matrixMark);
 
-    // The language walk rewrites the Start item: it must still say Stop.
-    ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
-    main().refreshStartStopCaption();
-    EXPECT_EQ(main().m_play0->text(), QString::fromStdString(core->Languages().GetMessageText(Msg::Stop)));
-
     main().m_play0->trigger();
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
     EXPECT_TRUE(main().MenuItem18->menuAction()->isEnabled());
     EXPECT_TRUE(main().miShowSettingsForm->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartItemFollowsTheStateWhateverSwitchesTheLanguage)
+{
+    // Each way of switching the language walks the captions, which write the
+    // Start item's design text.
+    const std::pair<const char*, std::function<CommandErrors(const char*)>> ways[] = {
+        {"the language menu", [this](const char* name) { return core->SetLanguage(QString::fromLatin1(name)); }},
+        {"parameter 2 and Set Current",
+         [this](const char* name) {
+             core->SetParameter(static_cast<int>(Param::LanguageFile), name);
+             return core->ApplyCurrentSettings();
+         }},
+        {"a language file",
+         [this](const char* name) {
+             // The built-in language written as a language file.
+             const QString file = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".lng"));
+             QFile f(file);
+             if (!f.open(QIODevice::WriteOnly))
+                 return CommandErrors{"not written"};
+             const auto language = QByteArray(name) == "Rus" ? BuiltinLanguage::Russian : BuiltinLanguage::English;
+             f.write(BuiltinLanguageText(language).join(QStringLiteral("\r\n")).toUtf8());
+             f.close();
+             return core->LoadLanguageFile(file);
+         }},
+    };
+    activate(main());
+    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    for (const bool running : {true, false}) {
+        if (core->Recognising() != running)
+            main().m_play0->trigger();
+        ASSERT_TRUE(waitUntil([&] { return core->Recognising() == running; }));
+        for (const auto& [way, switchTo] : ways) {
+            for (const char* language : {"Rus", "Eng"}) {
+                SCOPED_TRACE(std::string(way) + " to " + language + (running ? ", running" : ", stopped"));
+                ASSERT_TRUE(switchTo(language).empty());
+                EXPECT_EQ(core->Recognising(), running);
+                EXPECT_EQ(main().m_play0->text(),
+                          QString::fromStdString(core->Languages().GetMessageText(running ? Msg::Stop : Msg::Start)));
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AWindowItsToggleShowsOpensClearOfOurWindowsThatStayOnTop)
+{
+    activate(main());
+    // The default layout: the settings window stays on top where the event
+    // log and the other windows open.
+    QWidget& settings = windows->Settings();
+    settings.move(340, 0);
+    // The capture frame, which stays on top too, out of the way on this small screen.
+    frame().placeFrame(700, 540, 60, 40);
+    if (!main().miShowSettingsForm->isChecked())
+        main().miShowSettingsForm->trigger();
+    ASSERT_TRUE(settings.isVisible());
+    const std::pair<QAction*, QWidget*> toggles[] = {
+        {main().m_log, &windows->Log()},          {main().m_sco9, &windows->Structures()},
+        {main().m_poloski, &windows->Stripes()},  {main().m_debugcolor, &windows->Channels()},
+        {main().m_MatrixObr, &windows->Matrix()},
+    };
+    for (const auto& [item, window] : toggles) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        if (item->isChecked())
+            item->trigger();
+        window->move(settings.pos() + QPoint(20, 20));
+        item->trigger();
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->frameGeometry().intersects(settings.frameGeometry()))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->width() << "x"
+            << window->height() << " settings " << settings.frameGeometry().x() << "," << settings.frameGeometry().y()
+            << " " << settings.frameGeometry().width() << "x" << settings.frameGeometry().height() << " frame "
+            << frame().frameGeometry().x() << "," << frame().frameGeometry().y() << " " << frame().isVisible();
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
+    }
+}
+
+TEST_F(MainWindowTest, TheMenusKeysWorkFromEveryWindowOfOurs)
+{
+    activate(main());
+    QWidget* const others[] = {&windows->Settings(), &windows->Log(), &windows->Matrix(), &windows->Stripes()};
+    for (QWidget* w : others) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        activate(*w);
+        const bool mark = main().m_debugcolor->isChecked();
+        QTest::keyClick(w, Qt::Key_F8);
+        EXPECT_NE(main().m_debugcolor->isChecked(), mark);
+        const bool logMark = main().m_log->isChecked();
+        QTest::keyClick(w, Qt::Key_F6);
+        EXPECT_NE(main().m_log->isChecked(), logMark);
+    }
 }
 
 TEST_F(MainWindowTest, ViewTogglesSetTheirParameterOnlyWhileTheWindowIsVisibleWhereSaid)

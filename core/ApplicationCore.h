@@ -206,10 +206,19 @@ private:
     CommandErrors RefusedDuringCalibration() const;
     void CalibrationEnded(bool startRecognition);
     CommandErrors TakeErrors();
-    // Writes the samples not yet saved to the recovery file before they are
-    // discarded; occasion completes the log line. An error text when the file
-    // could not be written.
-    std::optional<std::string> KeepUnsavedSamples(const std::string& occasion);
+    // Whether the matrix holds samples not yet saved that a reload or the exit would lose.
+    bool SamplesAtRisk() const;
+    // Writes picture, the samples not yet saved, to the recovery file before
+    // they are discarded; occasion completes the text. Returns the text it
+    // logged: where the file is and how to load it back, or why it could not
+    // be written.
+    std::string WriteRecoveryFile(const Bitmap& picture, const std::string& occasion);
+    // The matrix file the configuration would read now (parameter 51 or the
+    // profile's fallbacks); empty when there is none.
+    std::string ConfiguredMatrixFile();
+    // The matrix now corresponds to that file (it was read, written or
+    // cleared, which names no file).
+    void NoteMatrixFileInForce();
     void ReleaseHeldKeys();
     // The profile saved into file (empty: the current profile); a failure is logged.
     bool SaveProfileLogged(const QString& file);
@@ -235,6 +244,9 @@ private:
     int busyDepth_ = 0;
     // The state's MatrixRevision when the matrix last matched a file.
     std::uint64_t savedRevision_ = 0;
+    // The matrix file the configuration resolved to when the matrix last
+    // matched it, or was read, written or cleared by a command.
+    std::string matrixFileInForce_;
 };
 
 } // namespace okulon

@@ -14,11 +14,13 @@
 
 #include <QFileInfo>
 
+#include <exception>
 #include <utility>
 
 namespace okulon {
 
-// Marks a command in progress for as long as it runs.
+// Marks a command in progress for as long as it runs. When the outermost
+// command ends, the Start/Stop presses that came in meanwhile are carried out.
 class ApplicationCore::CommandScope {
 public:
     explicit CommandScope(ApplicationCore& core)
@@ -26,7 +28,11 @@ public:
     {
         ++core_.busyDepth_;
     }
-    ~CommandScope() { --core_.busyDepth_; }
+    ~CommandScope() noexcept(false)
+    {
+        if (--core_.busyDepth_ == 0 && std::uncaught_exceptions() == 0)
+            core_.RunQueuedStartStops();
+    }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 
@@ -316,6 +322,7 @@ bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
 
 void ApplicationCore::StopForExit()
 {
+    queuedStartStops_ = 0;
     state_.PointCount = 0;
     state_.StopRequested = true;
     if (driver_)
@@ -367,8 +374,40 @@ void ApplicationCore::DriveFromEventLoop(std::function<bool()> mainWindowVisible
 
 bool ApplicationCore::StartStop()
 {
-    if (Busy() || calibration_.Running())
+    if (Busy()) {
+        // The event loop turns inside a few commands (a repaint wait, the
+        // settle step), so a quick press can arrive in the middle of one,
+        // even of the previous press. It counts all the same: it is carried
+        // out as soon as that command ends, after the presses before it.
+        ++queuedStartStops_;
         return false;
+    }
+    return PressStartStop();
+}
+
+void ApplicationCore::RunQueuedStartStops()
+{
+    if (drainingStartStops_)
+        return;
+    drainingStartStops_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{drainingStartStops_};
+    // Presses that come in while one of them runs join the end of the queue.
+    while (queuedStartStops_ > 0) {
+        --queuedStartStops_;
+        PressStartStop();
+    }
+}
+
+bool ApplicationCore::PressStartStop()
+{
+    if (calibration_.Running()) {
+        ctx_.LogEvent("Start/Stop was not carried out: the automatic calibration runs; it starts recognition "
+                      "by itself when it ends");
+        return false;
+    }
     CommandScope scope(*this);
     if (driver_) {
         const bool wasRunning = loop_.Running() && !state_.StopRequested;

@@ -14,11 +14,13 @@
 
 #include <QFileInfo>
 
+#include <exception>
 #include <utility>
 
 namespace okulon {
 
-// Marks a command in progress for as long as it runs.
+// Marks a command in progress for as long as it runs. When the outermost
+// command ends, the Start/Stop presses that came in meanwhile are carried out.
 class ApplicationCore::CommandScope {
 public:
     explicit CommandScope(ApplicationCore& core)
@@ -26,7 +28,11 @@ public:
     {
         ++core_.busyDepth_;
     }
-    ~CommandScope() { --core_.busyDepth_; }
+    ~CommandScope() noexcept(false)
+    {
+        if (--core_.busyDepth_ == 0 && std::uncaught_exceptions() == 0)
+            core_.RunQueuedStartStops();
+    }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 
@@ -168,14 +174,57 @@ ApplicationCore::~ApplicationCore() = default;
 
 CommandErrors ApplicationCore::Apply(const QString& configFile)
 {
-    // The configuration reloads the matrix file named by the parameters: samples
-    // taken since the last load or save would be gone.
-    CommandErrors errors = ErrorsOf(KeepUnsavedSamples("before the matrix of samples was reloaded"));
-    const ApplyResult result = ApplyConfiguration(ctx_, configFile.toStdString());
-    // The matrix now holds what its file holds, or nothing.
-    savedRevision_ = state_.MatrixRevision;
+    // The configuration reloads the matrix file named by the parameters, which
+    // would replace the samples taken since the last load or save. They stay
+    // in memory instead when the configuration changes nothing they depend
+    // on, judged conservatively once the new geometry and structure are in
+    // force: the matrix file is the one the matrix last came from or went to
+    // (parameter 51 and the profile's fallbacks, resolved to the file that
+    // would be read; a file changed on disk since is not noticed), and the
+    // matrix shape, the sample size, the size of the point tables and the
+    // points the structure lays are all the same (HeldSamplesFit). Anything
+    // else reloads; the samples then go to the recovery file first, and the
+    // command says where it is.
+    std::optional<HeldSamples> held;
+    if (SamplesAtRisk())
+        held = HoldSamples(state_);
+    CommandErrors errors;
+    bool asked = false;
+    bool kept = false;
+    const ApplyResult result = ApplyConfiguration(ctx_, configFile.toStdString(), [&] {
+        asked = true;
+        const std::string file = ConfiguredMatrixFile();
+        const bool sameFile = file == matrixFileInForce_;
+        matrixFileInForce_ = file;
+        if (!held)
+            return false;
+        if (sameFile && HeldSamplesFit(state_, *held)) {
+            RestoreHeldSamples(ctx_, std::move(*held));
+            ctx_.LogEvent("The samples not yet saved were kept: the matrix of samples was not read again");
+            kept = true;
+            return true;
+        }
+        errors.push_back(WriteRecoveryFile(held->Picture, "before the matrix of samples was reloaded"));
+        return false;
+    });
+    if (held && !asked)
+        errors.push_back(WriteRecoveryFile(held->Picture, "before the matrix of samples was reloaded"));
+    // Unless they were kept, the matrix now holds what its file holds, or nothing.
+    if (!kept)
+        savedRevision_ = state_.MatrixRevision;
     errors.insert(errors.end(), result.Errors.begin(), result.Errors.end());
     return errors;
+}
+
+std::string ApplicationCore::ConfiguredMatrixFile()
+{
+    return ResolveMatrixFile(ctx_, parameters_.GetParamText(Param::SamplesFolder),
+                             profiles_.profileFileName().toStdString());
+}
+
+void ApplicationCore::NoteMatrixFileInForce()
+{
+    matrixFileInForce_ = ConfiguredMatrixFile();
 }
 
 QString ApplicationCore::RecoveryMatrixFile() const
@@ -184,21 +233,23 @@ QString ApplicationCore::RecoveryMatrixFile() const
     return RecoveryMatrixFileFor(profile.isEmpty() ? profiles_.defaultProfileFile() : profile);
 }
 
-std::optional<std::string> ApplicationCore::KeepUnsavedSamples(const std::string& occasion)
+bool ApplicationCore::SamplesAtRisk() const
 {
     // A matrix without a filled cell holds nothing worth keeping (it was cleared).
-    if (!HasUnsavedSamples() || !AnyCellFilled(state_))
-        return std::nullopt;
+    return HasUnsavedSamples() && AnyCellFilled(state_);
+}
+
+std::string ApplicationCore::WriteRecoveryFile(const Bitmap& picture, const std::string& occasion)
+{
     const QString file = RecoveryMatrixFile();
-    if (auto error = WriteBmpFile(file.toStdString(), state_.MatrixBitmap, RecoveryBitsPerPixel)) {
-        const std::string text = "The samples not yet saved could not be written to " + Quoted(file) + " " +
-                                 occasion + ": " + *error;
-        ctx_.LogEvent(text);
-        return text;
-    }
-    ctx_.LogEvent("The samples not yet saved were written to " + Quoted(file) + " " + occasion +
-                  "; load that file as the matrix of samples to get them back");
-    return std::nullopt;
+    std::string text;
+    if (auto error = WriteBmpFile(file.toStdString(), picture, RecoveryBitsPerPixel))
+        text = "The samples not yet saved could not be written to " + Quoted(file) + " " + occasion + ": " + *error;
+    else
+        text = "The samples not yet saved were written to " + Quoted(file) + " " + occasion +
+               "; to get them back, load that file with Samples \xE2\x80\xBA Choose Matrix of Samples";
+    ctx_.LogEvent(text);
+    return text;
 }
 
 void ApplicationCore::ReleaseHeldKeys()
@@ -271,6 +322,7 @@ bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
 
 void ApplicationCore::StopForExit()
 {
+    queuedStartStops_ = 0;
     state_.PointCount = 0;
     state_.StopRequested = true;
     if (driver_)
@@ -285,7 +337,8 @@ void ApplicationCore::StopForExit()
         calibration_.FinishEnding();
     }
     ReleaseHeldKeys();
-    KeepUnsavedSamples("as the program closed");
+    if (SamplesAtRisk())
+        WriteRecoveryFile(state_.MatrixBitmap, "as the program closed");
 }
 
 void ApplicationCore::LogExit()
@@ -321,8 +374,40 @@ void ApplicationCore::DriveFromEventLoop(std::function<bool()> mainWindowVisible
 
 bool ApplicationCore::StartStop()
 {
-    if (Busy() || calibration_.Running())
+    if (Busy()) {
+        // The event loop turns inside a few commands (a repaint wait, the
+        // settle step), so a quick press can arrive in the middle of one,
+        // even of the previous press. It counts all the same: it is carried
+        // out as soon as that command ends, after the presses before it.
+        ++queuedStartStops_;
         return false;
+    }
+    return PressStartStop();
+}
+
+void ApplicationCore::RunQueuedStartStops()
+{
+    if (drainingStartStops_)
+        return;
+    drainingStartStops_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{drainingStartStops_};
+    // Presses that come in while one of them runs join the end of the queue.
+    while (queuedStartStops_ > 0) {
+        --queuedStartStops_;
+        PressStartStop();
+    }
+}
+
+bool ApplicationCore::PressStartStop()
+{
+    if (calibration_.Running()) {
+        ctx_.LogEvent("Start/Stop was not carried out: the automatic calibration runs; it starts recognition "
+                      "by itself when it ends");
+        return false;
+    }
     CommandScope scope(*this);
     if (driver_) {
         const bool wasRunning = loop_.Running() && !state_.StopRequested;
@@ -469,8 +554,10 @@ CommandErrors ApplicationCore::LoadMatrix(const std::string& path)
         const auto error = LoadMatrixCommand(ctx_, path, profiles_.profileFileName().toStdString());
         // A file read empties the matrix first; an empty choice, or no file
         // found, leaves the matrix (and whether it is saved) as it was.
-        if (!error && state_.MatrixRevision != before)
+        if (!error && state_.MatrixRevision != before) {
             savedRevision_ = state_.MatrixRevision;
+            NoteMatrixFileInForce();
+        }
         return ErrorsOf(error);
     });
 }
@@ -481,8 +568,10 @@ CommandErrors ApplicationCore::SaveMatrix(const std::string& path)
         if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
             return refused;
         const auto error = SaveMatrixFile(ctx_, path);
-        if (!error && !path.empty())
+        if (!error && !path.empty()) {
             savedRevision_ = state_.MatrixRevision;
+            NoteMatrixFileInForce();
+        }
         return ErrorsOf(error);
     });
 }
@@ -493,6 +582,7 @@ CommandErrors ApplicationCore::ClearMatrix()
         if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
             return refused;
         okulon::ClearMatrix(ctx_);
+        NoteMatrixFileInForce();
         return {};
     });
 }
@@ -511,7 +601,10 @@ CommandErrors ApplicationCore::ImportSampleFolder(const std::string& folder)
     return RunCommand([&]() -> CommandErrors {
         if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
             return refused;
-        return ErrorsOf(okulon::ImportSampleFolder(ctx_, folder));
+        const auto error = okulon::ImportSampleFolder(ctx_, folder);
+        // The import names no matrix file, also when it stopped half-way.
+        NoteMatrixFileInForce();
+        return ErrorsOf(error);
     });
 }
 
@@ -540,6 +633,8 @@ CommandErrors ApplicationCore::StartCalibration()
             return refused;
         if (auto error = calibration_.Start())
             return {*error};
+        // The calibration starts from a cleared matrix, which names no file.
+        NoteMatrixFileInForce();
         ctx_.View().CalibrationChanged(true);
         if (calibrationDriver_)
             calibrationDriver_->Begin();

@@ -8,7 +8,9 @@
 // commands. A command that runs while another one is still in progress (the
 // event loop runs inside a few commands: the configuration's settle step, the
 // caption walk, a window's repaint wait) is refused with CommandBusy, and the
-// recognition frames wait until the command has finished.
+// recognition frames wait until the command has finished. Start/Stop is the
+// exception: its presses are never refused but carried out in order once the
+// command in progress has ended.
 #pragma once
 
 #include "AutoCalibration.h"
@@ -112,7 +114,9 @@ public:
     // Recognition. With DriveFromEventLoop() the frames run on Qt's event
     // loop; otherwise the caller steps them (RunFrame, FinishFrame).
     void DriveFromEventLoop(std::function<bool()> mainWindowVisible);
-    // The Start/Stop command. True when it started the loop.
+    // The Start/Stop command. True when it started the loop. A press while
+    // another command is in progress is carried out right after that
+    // command ends, in the order of the presses (and returns false).
     bool StartStop();
     bool Recognising() const { return loop_.Running(); }
     void RunFrame();
@@ -201,15 +205,28 @@ private:
     template <typename Command>
     CommandErrors RunCommand(Command&& command);
     CommandErrors Apply(const QString& configFile);
+    // One Start/Stop press, with no other command in progress.
+    bool PressStartStop();
+    // The presses that came in while a command was in progress.
+    void RunQueuedStartStops();
     // The refusal of a command that must wait for the end of a running
     // calibration; empty when none runs.
     CommandErrors RefusedDuringCalibration() const;
     void CalibrationEnded(bool startRecognition);
     CommandErrors TakeErrors();
-    // Writes the samples not yet saved to the recovery file before they are
-    // discarded; occasion completes the log line. An error text when the file
-    // could not be written.
-    std::optional<std::string> KeepUnsavedSamples(const std::string& occasion);
+    // Whether the matrix holds samples not yet saved that a reload or the exit would lose.
+    bool SamplesAtRisk() const;
+    // Writes picture, the samples not yet saved, to the recovery file before
+    // they are discarded; occasion completes the text. Returns the text it
+    // logged: where the file is and how to load it back, or why it could not
+    // be written.
+    std::string WriteRecoveryFile(const Bitmap& picture, const std::string& occasion);
+    // The matrix file the configuration would read now (parameter 51 or the
+    // profile's fallbacks); empty when there is none.
+    std::string ConfiguredMatrixFile();
+    // The matrix now corresponds to that file (it was read, written or
+    // cleared, which names no file).
+    void NoteMatrixFileInForce();
     void ReleaseHeldKeys();
     // The profile saved into file (empty: the current profile); a failure is logged.
     bool SaveProfileLogged(const QString& file);
@@ -233,8 +250,14 @@ private:
     std::unique_ptr<CalibrationDriver> calibrationDriver_;
     CommandErrors pendingErrors_;
     int busyDepth_ = 0;
+    // Start/Stop presses waiting for the command in progress to end.
+    int queuedStartStops_ = 0;
+    bool drainingStartStops_ = false;
     // The state's MatrixRevision when the matrix last matched a file.
     std::uint64_t savedRevision_ = 0;
+    // The matrix file the configuration resolved to when the matrix last
+    // matched it, or was read, written or cleared by a command.
+    std::string matrixFileInForce_;
 };
 
 } // namespace okulon

@@ -82,7 +82,8 @@ void CorrectSampleSize(EngineContext& ctx)
     SetSampleSize(s, width, height);
 }
 
-ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile)
+ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile,
+                               const std::function<bool()>& keepSamples)
 {
     TrackerState& s = ctx.S;
     IParameters& P = ctx.Params;
@@ -227,8 +228,8 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
                                     formula + "\")");
     }
 
-    // Matrix of samples file.
-    if (ctx.Files) {
+    // Matrix of samples file, unless the caller keeps the samples in memory.
+    if (ctx.Files && !(keepSamples && keepSamples())) {
         if (auto err = ctx.Files->LoadMatrixFile(ctx))
             result.Errors.push_back(*err);
     }

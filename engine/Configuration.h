@@ -6,6 +6,7 @@
 #include "EngineContext.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,12 @@ void CorrectSampleSize(EngineContext& ctx);
 
 // Derives the whole state from the current parameter values. configFile names
 // the configuration file the caller has just read, or is empty.
-ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile);
+// keepSamples, when given, is asked right before the matrix file is read
+// again, with the new geometry and structure in force and every cell blank:
+// when it returns true it has put the samples back itself and the file is
+// not read.
+ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile,
+                               const std::function<bool()>& keepSamples = {});
 
 // The structure colour: hexadecimal RRGGBB into a colour; unreadable text gives white.
 Color ParseStructureColor(const std::string& text);

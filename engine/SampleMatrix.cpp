@@ -4,6 +4,7 @@
 #include "Sampling.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace okulon {
 
@@ -29,6 +30,48 @@ void CopyLivePointsInto(TrackerState& s, std::vector<PointRecord>& cell)
     for (int p = 1; p <= last; ++p)
         std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
                     cell[static_cast<std::size_t>(p)].F.begin() + 1);
+}
+
+// One point as a structure lays it for the sampling.
+struct LaidPoint {
+    std::int32_t Dx = 0;
+    std::int32_t Dy = 0;
+    std::int32_t Tolerance = 0;
+    bool operator==(const LaidPoint&) const = default;
+};
+
+// The points of the structure held in a point table (header count in entry
+// 0), with the tolerance the sampling gives them for a sample of width x
+// height: a point outside the sample is excluded.
+std::vector<LaidPoint> LayoutOf(const std::vector<PointRecord>& points, int width, int height)
+{
+    std::vector<LaidPoint> layout;
+    if (points.empty())
+        return layout;
+    const int count = std::min<int>(points[0].F[pf::HeaderCount], static_cast<int>(points.size()) - 1);
+    for (int p = 1; p <= count; ++p) {
+        const auto& f = points[static_cast<std::size_t>(p)].F;
+        const bool inside = width >= 2 * std::llabs(static_cast<long long>(f[pf::Dx])) &&
+                            height >= 2 * std::llabs(static_cast<long long>(f[pf::Dy]));
+        layout.push_back({f[pf::Dx], f[pf::Dy], inside ? f[pf::Tolerance] : ExcludedTolerance});
+    }
+    return layout;
+}
+
+// The points the next sampling lays: the structure's, or with none loaded
+// the built-in pattern, which is laid on the live table for the moment and
+// taken back.
+std::vector<LaidPoint> LayoutInForce(TrackerState& s)
+{
+    if (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] > 0)
+        return LayoutOf(s.LivePoints, s.SampleWidth, s.SampleHeight);
+    const std::vector<PointRecord> live = s.LivePoints;
+    const std::int16_t count = s.PointCount;
+    SampleDefaultPattern(s, s.HalfSampleWidth, s.HalfSampleHeight);
+    std::vector<LaidPoint> layout = LayoutOf(s.LivePoints, s.SampleWidth, s.SampleHeight);
+    s.LivePoints = live;
+    s.PointCount = count;
+    return layout;
 }
 
 } // namespace
@@ -217,6 +260,43 @@ std::optional<std::string> ExchangeCells(EngineContext& ctx, int first, int seco
     s.CurrentRow = 0;
     s.CurrentCol = 0;
     return std::nullopt;
+}
+
+HeldSamples HoldSamples(const TrackerState& s)
+{
+    HeldSamples held;
+    held.MatrixCols = s.MatrixCols;
+    held.MatrixRows = s.MatrixRows;
+    held.SampleWidth = s.SampleWidth;
+    held.SampleHeight = s.SampleHeight;
+    held.MaxPoints = s.MaxPoints;
+    held.PointCount = s.PointCount;
+    held.LivePoints = s.LivePoints;
+    held.Cells = s.SampleMatrix;
+    held.Picture = s.MatrixBitmap;
+    return held;
+}
+
+bool HeldSamplesFit(TrackerState& s, const HeldSamples& held)
+{
+    if (held.MatrixCols != s.MatrixCols || held.MatrixRows != s.MatrixRows || held.SampleWidth != s.SampleWidth ||
+        held.SampleHeight != s.SampleHeight || held.MaxPoints != s.MaxPoints ||
+        held.Cells.size() != s.SampleMatrix.size() || held.LivePoints.size() != s.LivePoints.size())
+        return false;
+    // Samples taken without any point cannot be told apart from a change.
+    const std::vector<LaidPoint> taken = LayoutOf(held.LivePoints, held.SampleWidth, held.SampleHeight);
+    return !taken.empty() && taken == LayoutInForce(s);
+}
+
+void RestoreHeldSamples(EngineContext& ctx, HeldSamples&& held)
+{
+    TrackerState& s = ctx.S;
+    s.SampleMatrix = std::move(held.Cells);
+    s.MatrixBitmap = std::move(held.Picture);
+    s.LivePoints = std::move(held.LivePoints);
+    s.PointCount = held.PointCount;
+    ListAvailableSamples(ctx);
+    ctx.View().MatrixChanged();
 }
 
 } // namespace okulon

@@ -9,8 +9,10 @@
 
 #include "EngineContext.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace okulon {
 
@@ -59,5 +61,36 @@ ArmResult ArmCell(EngineContext& ctx, int k);
 // exist, or a cell exchanged with itself, is refused with a log line and
 // changes nothing; the refusal is returned.
 std::optional<std::string> ExchangeCells(EngineContext& ctx, int first, int second);
+
+// The samples in memory, set aside together with what their cells depend on:
+// the matrix shape, the sample size, the size of the point tables and the
+// structure the points were taken with.
+struct HeldSamples {
+    std::int16_t MatrixCols = 0;
+    std::int16_t MatrixRows = 0;
+    std::int16_t SampleWidth = 0;
+    std::int16_t SampleHeight = 0;
+    std::int32_t MaxPoints = 0;
+    std::int16_t PointCount = 0;
+    std::vector<PointRecord> LivePoints;
+    std::vector<std::vector<PointRecord>> Cells;
+    Bitmap Picture;
+};
+
+HeldSamples HoldSamples(const TrackerState& s);
+
+// Whether held samples still mean the same in the state as it is now: the
+// same matrix shape, sample size and point table size, and a structure that
+// lays the same points (offsets and tolerances, a point outside the sample
+// counted as excluded) as the one the samples were taken with. With no
+// structure loaded that is the built-in pattern at the present sample size.
+// Conservative: any difference counts, also one that a reload would not notice.
+bool HeldSamplesFit(TrackerState& s, const HeldSamples& held);
+
+// Puts held samples back into the matrix of samples (pictures, points, filled
+// flags) together with the structure they were taken with, and refreshes the
+// available-samples list and the matrix window. The caller has checked them
+// with HeldSamplesFit.
+void RestoreHeldSamples(EngineContext& ctx, HeldSamples&& held);
 
 } // namespace okulon

@@ -154,25 +154,28 @@ bool CellSizeFits(const TrackerState& s, int width, int height)
            width < PlaneSize && height < PlaneSize;
 }
 
+std::string ResolveMatrixFile(EngineContext& ctx, const std::string& path, const std::string& profilePath)
+{
+    if (ctx.Exists(path))
+        return path;
+    // A profile name too short to carry an extension has no such files.
+    const QString profile = Q(profilePath);
+    if (profile.size() < 4)
+        return {};
+    const QString folder = profile.chopped(4);
+    const std::string inFolder = (folder + QStringLiteral("/CurrentUser.bmp")).toStdString();
+    if (QFileInfo(folder).isDir() && ctx.Exists(inFolder))
+        return inFolder;
+    const std::string beside = (profile.chopped(3) + QStringLiteral("bmp")).toStdString();
+    return ctx.Exists(beside) ? beside : std::string();
+}
+
 std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string& pathIn, const std::string& profilePath)
 {
     TrackerState& s = ctx.S;
 
-    // The file, or one of the two named after the profile. A profile name too
-    // short to carry an extension has no such files.
-    std::string path = ctx.Exists(pathIn) ? pathIn : std::string();
-    const QString profile = Q(profilePath);
-    if (path.empty() && profile.size() >= 4) {
-        const QString folder = profile.chopped(4);
-        const std::string candidate = (folder + QStringLiteral("/CurrentUser.bmp")).toStdString();
-        if (QFileInfo(folder).isDir() && ctx.Exists(candidate))
-            path = candidate;
-    }
-    if (path.empty() && profile.size() >= 4) {
-        const std::string candidate = (profile.chopped(3) + QStringLiteral("bmp")).toStdString();
-        if (ctx.Exists(candidate))
-            path = candidate;
-    }
+    // The file, or one of the two named after the profile.
+    const std::string path = ResolveMatrixFile(ctx, pathIn, profilePath);
     if (path.empty())
         return std::nullopt;
 

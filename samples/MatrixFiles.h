@@ -15,6 +15,11 @@
 
 namespace okulon {
 
+// The file LoadMatrixFile reads for path: path itself when it exists, else
+// the first of the two files named after the profile that exists; empty when
+// there is none.
+std::string ResolveMatrixFile(EngineContext& ctx, const std::string& path, const std::string& profilePath);
+
 // Loads the matrix file path, or, when no such file exists, one of the two
 // files named after the profile: "<profile less .ini>/CurrentUser.bmp", then
 // "<profile less ini>bmp". None existing changes nothing and is not an error.

@@ -3,18 +3,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace okulon {
 namespace {
 
 TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
 {
     std::vector<CommandErrors> nested;
-    bool startedInside = true;
     ArmResult armInside = ArmResult::Armed;
     bool busyInside = false;
     views.OnSettle = [&] {
         busyInside = core->Busy();
-        startedInside = core->StartStop();
         nested.push_back(core->ApplyCurrentSettings());
         nested.push_back(core->SetParameter(ParamNumber(Param::Wlim), "77"));
         nested.push_back(core->PlaceTargetByMouse(MouseButton::Right, 70, 80));
@@ -24,7 +24,6 @@ TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
     };
     EXPECT_TRUE(core->ApplyCurrentSettings().empty());
     EXPECT_TRUE(busyInside);
-    EXPECT_FALSE(startedInside);
     EXPECT_EQ(armInside, ArmResult::NotSampling);
     for (const CommandErrors& e : nested)
         EXPECT_EQ(e, CommandErrors{CommandBusy});
@@ -40,6 +39,59 @@ TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
     EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
     EXPECT_TRUE(core->StartStop());
     EXPECT_TRUE(core->Recognising());
+}
+
+TEST_F(CoreTest, EveryStartStopPressCountsAlsoWhenItArrivesInsideACommand)
+{
+    // Quick presses of F2: every turn of the event loop delivers the next
+    // one, also the turns inside a command (the settle step of Set Current,
+    // the repaint wait of the Start before its first frame).
+    constexpr int Presses = 21;
+    int pressesLeft = Presses;
+    std::vector<bool> pressedWhileBusy;
+    const auto press = [&] {
+        if (pressesLeft == 0)
+            return;
+        --pressesLeft;
+        pressedWhileBusy.push_back(core->Busy());
+        core->StartStop();
+    };
+    views.OnSettle = press;
+    views.OnRepaintWait = press;
+    EXPECT_TRUE(core->ApplyCurrentSettings().empty());
+    for (int turn = 0; pressesLeft > 0 && turn < 2 * Presses; ++turn) {
+        press();
+        // The frame of a running loop and its stop check.
+        core->RunFrame();
+        clock.Advance(50);
+        if (core->Recognising())
+            core->FinishFrame();
+    }
+    ASSERT_EQ(pressesLeft, 0);
+    EXPECT_GT(std::count(pressedWhileBusy.begin(), pressedWhileBusy.end(), true), 5);
+
+    std::vector<std::string> startStop;
+    for (const auto& [line, code] : log.Lines)
+        if (line == "Start" || line == "Stop")
+            startStop.push_back(line);
+    ASSERT_EQ(startStop.size(), static_cast<std::size_t>(Presses));
+    for (std::size_t i = 0; i < startStop.size(); ++i)
+        EXPECT_EQ(startStop[i], i % 2 == 0 ? "Start" : "Stop") << "press " << i + 1;
+    // The last press started the loop.
+    EXPECT_TRUE(core->Recognising());
+    EXPECT_FALSE(core->State().StopRequested);
+    EXPECT_TRUE(core->FinishFrame());
+}
+
+TEST_F(CoreTest, AStartStopPressDuringTheCalibrationSaysWhyItWasNotCarriedOut)
+{
+    ASSERT_TRUE(core->StartCalibration().empty());
+    EXPECT_FALSE(core->StartStop());
+    EXPECT_FALSE(core->Recognising());
+    EXPECT_TRUE(Logged("Start/Stop was not carried out: the automatic calibration runs"));
+    core->EndCalibration();
+    core->Calibration().BeginEnding();
+    core->Calibration().FinishEnding();
 }
 
 TEST_F(CoreTest, CellsAreExchangedOnlyWhileRecognitionIsStopped)

@@ -19,8 +19,9 @@
 
 namespace okulon {
 
-// Windows whose settle step lets other events run: here, whatever the test
-// puts into OnSettle, as a click arriving at that moment would.
+// Windows whose settle step and repaint wait let other events run: here,
+// whatever the test puts into OnSettle and OnRepaintWait, as a click arriving
+// at that moment would.
 class SettlingViews : public IViews {
 public:
     void SettleUserInterface() override
@@ -28,7 +29,13 @@ public:
         if (OnSettle)
             OnSettle();
     }
+    void WaitForScreenRepaint() override
+    {
+        if (OnRepaintWait)
+            OnRepaintWait();
+    }
     std::function<void()> OnSettle;
+    std::function<void()> OnRepaintWait;
 };
 
 class CoreTest : public ::testing::Test {

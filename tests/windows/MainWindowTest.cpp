@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 namespace okulon {
 namespace {
@@ -394,6 +395,41 @@ TEST_F(MainWindowTest, SetCurrentWhileRunningKeepsTheFrameHidden)
     EXPECT_FALSE(core->StartStop());
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
     EXPECT_TRUE(frame().isVisible());
+}
+
+TEST_F(MainWindowTest, QuickF2PressesAllCount)
+{
+    activate(main());
+    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    // Presses waiting on the event loop, as quick key presses do: the later
+    // ones arrive while an earlier one is still being carried out (a Start
+    // lets the screen repaint before its first frame).
+    constexpr int Presses = 21;
+    int pressed = 0;
+    for (int i = 0; i < Presses; ++i)
+        QTimer::singleShot(0, &main(), [&] {
+            QTest::keyClick(&main(), Qt::Key_F2);
+            ++pressed;
+        });
+    ASSERT_TRUE(waitUntil([&] { return pressed == Presses && !core->Busy(); }));
+
+    QStringList startStop;
+    for (const QString& line : logText().split(u'\n', Qt::SkipEmptyParts)) {
+        const QString text = line.trimmed();
+        if (text.endsWith(QStringLiteral(": Start")) || text.endsWith(QStringLiteral(": Stop")))
+            startStop << text.section(QStringLiteral(": "), -1);
+    }
+    ASSERT_EQ(startStop.size(), Presses) << logText().toStdString();
+    for (int i = 0; i < Presses; ++i)
+        EXPECT_EQ(startStop[i], i % 2 == 0 ? QStringLiteral("Start") : QStringLiteral("Stop")) << "press " << i + 1;
+    EXPECT_TRUE(core->Recognising());
+    EXPECT_FALSE(state().StopRequested);
+    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Stop"));
+
+    // (Showing the capture frame and the windows has taken the activation.)
+    activate(main());
+    QTest::keyClick(&main(), Qt::Key_F2);
+    EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
 }
 
 TEST_F(MainWindowTest, AnIdleClickSamplesWhatTheScreenShowsNow)

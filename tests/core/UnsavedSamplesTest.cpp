@@ -72,7 +72,7 @@ TEST_F(UnsavedSamples, TheReloadOfTheConfigurationKeepsThemInTheRecoveryFile)
     const CommandErrors told = core->ApplyCurrentSettings();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("\"" + recovery.toStdString() + "\""), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("load Matrix of Samples"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("Choose Matrix of Samples"), std::string::npos) << told[0];
     EXPECT_TRUE(Logged(told[0]));
     // No matrix file is named, so the matrix is blank.
     EXPECT_FALSE(CellFilled(core->State(), 1));
@@ -158,7 +158,7 @@ TEST_P(ApplyWithUnsavedSamples, KeepsThemUnlessTheMatrixMustBeReloaded)
     } else {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("\"" + recovery.toStdString() + "\""), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find("load Matrix of Samples"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("Choose Matrix of Samples"), std::string::npos) << errors[0];
         Bitmap kept;
         ASSERT_FALSE(ReadImageFile(recovery.toStdString(), ImageFormat::Bmp, kept));
         EXPECT_EQ(kept, before.MatrixBitmap);

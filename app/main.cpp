@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -83,6 +84,9 @@ public:
 private:
     ApplicationCore* m_core = nullptr;
 };
+
+// The width of the settings' value column in the default profile.
+constexpr int FirstStartValueColumnWidthPx = 100;
 
 // Where the demo's windows go: the viewer right of the main window, the
 // receiver below the viewer.
@@ -216,6 +220,10 @@ int main(int argc, char* argv[])
     }
     for (const QString& warning : cl.warnings)
         core.LogLine(warning.toStdString(), LogCode::Event);
+    // A first start has no profile: the settings' value column as wide as the
+    // default profile makes it, so that the default values can be read.
+    if (!QFileInfo::exists(cl.profileFileName))
+        core.ParameterGrid().setValueColumnWidth(FirstStartValueColumnWidthPx);
     Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
     windows.Main().refreshStartStopCaption();
 

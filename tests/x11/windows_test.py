@@ -139,6 +139,10 @@ def main():
         time.sleep(0.3)
         stop(proc, main_window)
         saved = stored_place(folder)
+        with open(os.path.join(folder, "okulon.ini"), encoding="utf-8") as f:
+            width = re.search(r"^SGColumnWidth1=(\d+)", f.read(), re.M)
+        if not width or int(width.group(1)) < 100:
+            raise Failure(f"a first start left the settings' value column {width and width.group(1)} wide")
         if saved != (first[0], first[1]):
             raise Failure(f"the main window was at {first[:2]} and its place was saved as {saved}")
 

@@ -117,6 +117,40 @@ TEST_F(BadInput, LanguageFilesThatCannotBeOnesAreRefused)
     }
 }
 
+// A matrix file chosen by the user that cannot be loaded changes nothing:
+// not the samples, and not the file that the configuration loads again at the
+// next start.
+TEST_F(BadInput, AMatrixFileThatCannotBeLoadedIsNotRemembered)
+{
+    StoreSampleInCell(1);
+    StopRecognition();
+    const std::string good = dir.filePath(QStringLiteral("good.bmp")).toStdString();
+    ASSERT_TRUE(core->SaveMatrix(good).empty());
+    const Bitmap samples = core->State().MatrixBitmap;
+
+    const QString corrupt = dir.filePath(QStringLiteral("corrupt.bmp"));
+    WriteFile(corrupt, QByteArray("BM not a picture\n"));
+    const QString empty = dir.filePath(QStringLiteral("empty.bmp"));
+    WriteFile(empty, QByteArray());
+    const QString folder = dir.filePath(QStringLiteral("folder.bmp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& bad : {corrupt, empty, folder, dir.filePath(QStringLiteral("none.bmp"))}) {
+        SCOPED_TRACE(bad.toStdString());
+        const CommandErrors errors = core->LoadMatrix(bad.toStdString());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(bad.toStdString()), std::string::npos) << errors[0];
+        EXPECT_TRUE(Logged(errors[0]));
+        EXPECT_EQ(core->ParameterGrid().GetParamText(Param::SamplesFolder), good);
+        EXPECT_EQ(core->State().MatrixFilePath, good);
+        EXPECT_TRUE(core->State().MatrixBitmap == samples);
+        EXPECT_FALSE(core->HasUnsavedSamples());
+    }
+
+    // The configuration still loads the file that was loaded last.
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+    EXPECT_TRUE(CellFilled(core->State(), 1));
+}
+
 // Windows save their places whenever they lose the focus; a profile that
 // cannot be written is one line in the event log, not one for every save.
 TEST_F(BadInput, WindowSavesThatFailAreLoggedOnce)

@@ -52,7 +52,7 @@ TEST_F(UnsavedSamples, ChoicesThatReadOrWriteNothingLeaveThemUnsaved)
     StopRecognition();
     EXPECT_TRUE(core->LoadMatrix("").empty()); // a cancelled dialog
     EXPECT_TRUE(core->SaveMatrix("").empty());
-    EXPECT_TRUE(core->LoadMatrix(dir.filePath(QStringLiteral("none.bmp")).toStdString()).empty()); // no such file
+    EXPECT_EQ(core->LoadMatrix(dir.filePath(QStringLiteral("none.bmp")).toStdString()).size(), 1u); // no such file
     EXPECT_TRUE(core->HasUnsavedSamples());
 }
 

@@ -158,6 +158,7 @@ ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     ctx_.Keys = &keyGuard_;
     ctx_.ProgramFolder = (programFolder_ + QLatin1Char('/')).toStdString();
     profiles_.setAutoSaveNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
+    profiles_.setRefusedValueNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
     profiles_.setApplyConfiguration([this](const QString& file) {
         const CommandErrors errors = Apply(file);
         pendingErrors_.insert(pendingErrors_.end(), errors.begin(), errors.end());

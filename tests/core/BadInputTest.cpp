@@ -117,6 +117,25 @@ TEST_F(BadInput, LanguageFilesThatCannotBeOnesAreRefused)
     }
 }
 
+// A profile whose value column is too narrow to show a value: the start-up
+// says so once in the event log, and the profile saved at exit is readable.
+TEST_F(BadInput, AnUnreadableValueColumnIsNotTakenNorSavedBack)
+{
+    const QString profile = dir.filePath(QStringLiteral("p.ini"));
+    WriteFile(profile, Profiles::defaultProfileText()
+                           .join(QStringLiteral("\r\n"))
+                           .replace(QStringLiteral("SGColumnWidth1=100"), QStringLiteral("SGColumnWidth1=-10"))
+                           .toUtf8());
+    EXPECT_TRUE(core->LoadStartUpProfile(profile).empty());
+    EXPECT_EQ(core->Parameters().valueColumnWidth(), ParameterStore::DefaultValueColumnWidthPx);
+    const auto told = std::count_if(log.Lines.begin(), log.Lines.end(), [](const auto& line) {
+        return line.first.find("value column width -10") != std::string::npos;
+    });
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(core->ShutDown());
+    EXPECT_TRUE(ReadFile(profile).contains("SGColumnWidth1=40\r\n"));
+}
+
 // A matrix file chosen by the user that cannot be loaded changes nothing:
 // not the samples, and not the file that the configuration loads again at the
 // next start.

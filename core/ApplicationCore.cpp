@@ -539,8 +539,10 @@ CommandErrors ApplicationCore::StartCalibration()
     return RunCommand([&]() -> CommandErrors {
         if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
             return refused;
-        if (auto error = calibration_.Start())
+        if (auto error = calibration_.Start()) {
+            ctx_.LogEvent(*error);
             return {*error};
+        }
         ctx_.View().CalibrationChanged(true);
         if (calibrationDriver_)
             calibrationDriver_->Begin();

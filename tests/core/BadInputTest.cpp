@@ -136,6 +136,28 @@ TEST_F(BadInput, AnUnreadableValueColumnIsNotTakenNorSavedBack)
     EXPECT_TRUE(ReadFile(profile).contains("SGColumnWidth1=40\r\n"));
 }
 
+// F11 without the calibration script: refused with the files looked for, once
+// in the event log; no prompt, and recognition does not start.
+TEST_F(BadInput, ACalibrationWithoutItsScriptDoesNotStart)
+{
+    const CommandErrors errors = core->StartCalibration();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string script = dir.filePath(QStringLiteral("Eye_2S1P2M.dat")).toStdString();
+    EXPECT_NE(errors[0].find(script), std::string::npos) << errors[0];
+    const auto told = std::count_if(log.Lines.begin(), log.Lines.end(), [&](const auto& line) {
+        return line.first == errors[0];
+    });
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(core->Calibration().Running());
+    EXPECT_FALSE(core->Prompt().Visible());
+    EXPECT_FALSE(core->Recognising());
+
+    // With the script in its place the same command starts.
+    WriteCalibrationScript();
+    EXPECT_TRUE(core->StartCalibration().empty());
+    EXPECT_TRUE(core->Prompt().Visible());
+}
+
 // A matrix file chosen by the user that cannot be loaded changes nothing:
 // not the samples, and not the file that the configuration loads again at the
 // next start.

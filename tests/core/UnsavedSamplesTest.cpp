@@ -25,6 +25,7 @@ TEST_F(UnsavedSamples, EveryChangeToTheSamplesIsUnsavedUntilAFileIsReadOrWritten
         {"a folder imported", [&] { EXPECT_TRUE(core->ImportSampleFolder(folder).empty()); }},
         {"the calibration started", [&] { EXPECT_TRUE(core->StartCalibration().empty()); }},
     };
+    WriteCalibrationScript();
     StoreSampleInCell(1);
     StopRecognition();
     ASSERT_TRUE(core->ExportSampleFolder(folder).empty());

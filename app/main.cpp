@@ -118,8 +118,8 @@ void ShowDemoViewer(DemoViewer& viewer)
     RunEventsFor(DemoViewerSettleMs);
 }
 
-// Prepares the demo's folder (profile, sound) and returns the program path
-// the core uses there; empty, with a line on stderr, when it cannot.
+// Prepares the demo's folder (profile, sound, calibration script) and returns
+// the program path the core uses there; empty, with a line on stderr, when it cannot.
 QString PrepareDemo(const DemoViewer& viewer)
 {
     const QString folder = DemoFolder();
@@ -128,10 +128,14 @@ QString PrepareDemo(const DemoViewer& viewer)
         QTextStream(stderr) << "okulon: the demo cannot start: " << error << "\n";
         return {};
     }
-    const QString sound = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Okulon.wav"));
-    const QString demoSound = QDir(folder).filePath(QStringLiteral("Okulon.wav"));
-    if (!QFile::exists(demoSound))
-        QFile::copy(sound, demoSound);
+    // The sound and the default calibration script the program finds beside
+    // itself; a copy the user changed stays.
+    const QString script = ParameterStore::defaultLine(ParamNumber(Param::CalibrationScript) - 1);
+    for (const QString& name : {QStringLiteral("Okulon.wav"), script}) {
+        const QString demoFile = QDir(folder).filePath(name);
+        if (!QFile::exists(demoFile))
+            QFile::copy(QDir(QApplication::applicationDirPath()).filePath(name), demoFile);
+    }
     return QDir(folder).filePath(QStringLiteral("okulon"));
 }
 

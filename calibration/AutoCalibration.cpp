@@ -32,6 +32,20 @@ std::string withoutTrailingSeparator(std::string folder)
     return folder;
 }
 
+// Names the files that were looked for.
+std::string missingScriptText(const std::string& folder, const std::string& name)
+{
+    const auto candidates = CalibrationScriptCandidates(folder, name);
+    if (candidates.empty())
+        return "No calibration script is named (parameter " + std::to_string(ParamNumber(Param::CalibrationScript)) +
+               "); the automatic calibration did not start";
+    std::string tried;
+    for (const auto& candidate : candidates)
+        tried += (tried.empty() ? "\"" : " nor \"") + candidate.string() + "\"";
+    return "The calibration script \"" + name + "\" was not found: neither " + tried +
+           " is a file; the automatic calibration did not start";
+}
+
 } // namespace
 
 AutoCalibration::AutoCalibration(EngineContext& ctx, IClock& clock, ICalibrationPrompt& prompt, ISound* sound)
@@ -55,18 +69,21 @@ std::optional<std::string> AutoCalibration::Start()
         table[i].row = 0;
         table[i].column = 0;
     }
-    int stepCount = 0;
     const std::string name = m_ctx.Params.GetParamText(Param::CalibrationScript);
-    if (const auto file = ResolveCalibrationScript(withoutTrailingSeparator(m_ctx.ProgramFolder), name)) {
-        const ScriptReadResult read = ReadCalibrationScript(*file, table);
-        if (read.error) {
-            std::string message = read.error->message;
-            if (read.error->line > 0)
-                message = file->string() + ", line " + std::to_string(read.error->line) + ": " + message;
-            return message;
-        }
-        stepCount = read.stepCount;
+    const std::string folder = withoutTrailingSeparator(m_ctx.ProgramFolder);
+    // Without its script a run would only find the eyes and then start
+    // recognition with an empty matrix: it does not start.
+    const auto file = ResolveCalibrationScript(folder, name);
+    if (!file)
+        return missingScriptText(folder, name);
+    const ScriptReadResult read = ReadCalibrationScript(*file, table);
+    if (read.error) {
+        std::string message = read.error->message;
+        if (read.error->line > 0)
+            message = file->string() + ", line " + std::to_string(read.error->line) + ": " + message;
+        return message;
     }
+    const int stepCount = read.stepCount;
 
     ClearMatrix(m_ctx);
     // No background window is put behind the prompt: nothing would ever show it.

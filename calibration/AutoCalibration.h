@@ -68,8 +68,9 @@ public:
 
     AutoCalibration(EngineContext& ctx, IClock& clock, ICalibrationPrompt& prompt, ISound* sound = nullptr);
 
-    // Starts a run. The script is read and checked first: a script that cannot
-    // be used gives its error and changes nothing (the matrix keeps its samples).
+    // Starts a run. The script is read and checked first: a script that is
+    // missing or cannot be used gives its error and changes nothing (the matrix
+    // keeps its samples, the prompt stays hidden).
     std::optional<std::string> Start();
     bool Running() const { return m_running; }
 

@@ -17,19 +17,23 @@ std::string invalidInteger(std::string_view token)
 
 } // namespace
 
-std::optional<std::filesystem::path> ResolveCalibrationScript(
+std::vector<std::filesystem::path> CalibrationScriptCandidates(
     const std::filesystem::path& programFolder, const std::string& name)
 {
     if (name.empty())
-        return std::nullopt;
-    std::error_code ec;
+        return {};
     // The folder and the name are joined as texts, so a name that looks
     // absolute is still looked for inside the folder first.
-    const std::filesystem::path inFolder(programFolder.string() + "/" + name);
-    if (std::filesystem::is_regular_file(inFolder, ec))
-        return inFolder;
-    if (std::filesystem::is_regular_file(name, ec))
-        return std::filesystem::path(name);
+    return {std::filesystem::path(programFolder.string() + "/" + name), std::filesystem::path(name)};
+}
+
+std::optional<std::filesystem::path> ResolveCalibrationScript(
+    const std::filesystem::path& programFolder, const std::string& name)
+{
+    std::error_code ec;
+    for (const std::filesystem::path& candidate : CalibrationScriptCandidates(programFolder, name))
+        if (std::filesystem::is_regular_file(candidate, ec))
+            return candidate;
     return std::nullopt;
 }
 

@@ -42,6 +42,9 @@ struct ScriptError {
 // itself taken as a path, else none.
 std::optional<std::filesystem::path> ResolveCalibrationScript(
     const std::filesystem::path& programFolder, const std::string& name);
+// The files looked at for the script, in that order; none for an empty name.
+std::vector<std::filesystem::path> CalibrationScriptCandidates(
+    const std::filesystem::path& programFolder, const std::string& name);
 
 // Parses one line into the step. Fields after the line's last number keep what
 // they held. On an error nothing is changed.

@@ -164,6 +164,7 @@ ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     ctx_.Keys = &keyGuard_;
     ctx_.ProgramFolder = (programFolder_ + QLatin1Char('/')).toStdString();
     profiles_.setAutoSaveNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
+    profiles_.setRefusedValueNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
     profiles_.setApplyConfiguration([this](const QString& file) {
         const CommandErrors errors = Apply(file);
         pendingErrors_.insert(pendingErrors_.end(), errors.begin(), errors.end());
@@ -631,8 +632,10 @@ CommandErrors ApplicationCore::StartCalibration()
     return RunCommand([&]() -> CommandErrors {
         if (CommandErrors refused = RefusedDuringCalibration(); !refused.empty())
             return refused;
-        if (auto error = calibration_.Start())
+        if (auto error = calibration_.Start()) {
+            ctx_.LogEvent(*error);
             return {*error};
+        }
         // The calibration starts from a cleared matrix, which names no file.
         NoteMatrixFileInForce();
         ctx_.View().CalibrationChanged(true);

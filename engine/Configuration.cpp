@@ -52,11 +52,35 @@ std::int16_t FramePeriodFromRate(std::int32_t fps)
     return fps >= 1 ? RoundToInt16(1000.0 / fps) : static_cast<std::int16_t>(50);
 }
 
-void ReadTrackingSettings(EngineContext& ctx)
+namespace {
+
+// The frame rate, held to the rates the loop is made for: a higher one
+// would only spend the processor on frames no one needs.
+std::int32_t ReadFrameRate(EngineContext& ctx, std::optional<std::string>& held)
+{
+    IParameters& P = ctx.Params;
+    std::int32_t fps = P.GetParamInt(Param::FramesPerSecond);
+    // A text that is no number reads as 0 once, repaired to the default: the
+    // rate is that default.
+    if (fps == 0)
+        fps = P.GetParamInt(Param::FramesPerSecond);
+    if (fps >= MinFramesPerSecond && fps <= MaxFramesPerSecond)
+        return fps;
+    const std::int32_t nearest = std::clamp(fps, MinFramesPerSecond, MaxFramesPerSecond);
+    P.SetParamInt(Param::FramesPerSecond, nearest);
+    held = "Parameter " + std::to_string(ParamNumber(Param::FramesPerSecond)) + ", frames per second, was " +
+           std::to_string(fps) + " and is now " + std::to_string(nearest) + ": " + ctx.Message(Msg::FrameRateRange);
+    return nearest;
+}
+
+} // namespace
+
+std::optional<std::string> ReadTrackingSettings(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
     IParameters& P = ctx.Params;
-    s.FramePeriodMs = FramePeriodFromRate(P.GetParamInt(Param::FramesPerSecond));
+    std::optional<std::string> held;
+    s.FramePeriodMs = FramePeriodFromRate(ReadFrameRate(ctx, held));
     s.MaxShift = SaturateInt16(P.GetParamInt(Param::MaxTargetShift));
     s.LossFrames = SaturateInt16(P.GetParamInt(Param::FramesBeforeSearch));
     s.ProximityCoef = static_cast<float>(P.GetParamInt(Param::ProximityInfluence)) / 100.0f;
@@ -64,6 +88,7 @@ void ReadTrackingSettings(EngineContext& ctx)
     s.TimeFrame = static_cast<std::int16_t>(std::clamp(P.GetParamInt(Param::TimeFrame), 1, 32767));
     s.KeyPointWidth = SaturateInt16(P.GetParamInt(Param::StructurePointWidth));
     s.KeyPointHeight = SaturateInt16(P.GetParamInt(Param::StructurePointHeight));
+    return held;
 }
 
 void CorrectSampleSize(EngineContext& ctx)
@@ -167,7 +192,8 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
         s.UseSendMessage = true;
     else if (method == "P")
         s.UseSendMessage = false;
-    ReadTrackingSettings(ctx);
+    if (auto held = ReadTrackingSettings(ctx))
+        result.Errors.push_back(*held);
     s.ReceiverCaption = P.GetParamText(Param::ReceivingProgram);
 
     // Structure file.

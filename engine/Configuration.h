@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,19 @@ struct ApplyResult {
     bool Ok() const { return Errors.empty(); }
 };
 
+// The frame rates the recognition runs at, in frames per second.
+inline constexpr std::int32_t MinFramesPerSecond = 1;
+inline constexpr std::int32_t MaxFramesPerSecond = 60;
+
 // Frame period in milliseconds for a rate of fps frames a second.
 std::int16_t FramePeriodFromRate(std::int32_t fps);
 
 // The tracking settings that both the configuration and the Start of the
 // recognition loop read: frame period, MaxShift, LossFrames, ProximityCoef,
-// MirrorVideo, TimeFrame and the key-point block size.
-void ReadTrackingSettings(EngineContext& ctx);
+// MirrorVideo, TimeFrame and the key-point block size. A frame rate outside
+// MinFramesPerSecond..MaxFramesPerSecond is held at the nearest of the two,
+// which is written back into its parameter; the message saying so is returned.
+std::optional<std::string> ReadTrackingSettings(EngineContext& ctx);
 
 // Reduces a sample larger than the target area to it, writing the width and
 // the height correction to the event log.

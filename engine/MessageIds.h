@@ -20,6 +20,7 @@ enum class Msg : int {
     ReadingConfiguration = 26,
     ReadingStructure = 27,
     Stop = 28,
+    FrameRateRange = 31, // "Parameter value, from 1 to 60"
     OpenStructureFile = 37,
     SaveFile = 39,
     ChooseSamplesFolder = 40,

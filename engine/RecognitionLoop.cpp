@@ -146,7 +146,8 @@ void RecognitionLoop::StartHandling()
     // Loop settings. The minimum match value is read once: the minimum cell
     // score below is the same value.
     s.Wlim = SaturateInt16(P.GetParamInt(Param::Wlim));
-    ReadTrackingSettings(ctx_);
+    if (auto held = ReadTrackingSettings(ctx_))
+        ctx_.LogEvent(*held);
 
     views.SizeCaptureFrame(s.TargetWidth, s.TargetHeight);
     views.SetCaptureFrameVisible(false);

@@ -238,6 +238,10 @@ std::optional<std::string> LoadMatrixCommand(EngineContext& ctx, const std::stri
     TrackerState& s = ctx.S;
     if (chosen.empty())
         return std::nullopt;
+    // Only the chosen file is loaded: a choice that is no file does not fall
+    // back to the files named after the profile, and is not remembered.
+    if (!ctx.Exists(chosen))
+        return Refuse(ctx, "\"" + chosen + "\" not loaded: there is no such file; the matrix of samples is unchanged");
     const std::string previous = s.MatrixFilePath;
     s.MatrixFilePath = chosen;
     if (auto err = LoadMatrixFile(ctx, chosen, profilePath)) {

@@ -27,7 +27,8 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
                                           const std::string& profilePath);
 
 // "load Matrix of Samples" once a file has been chosen: loads it and makes it
-// the matrix file of the configuration (MatrixFilePath and parameter 51).
+// the matrix file of the configuration (MatrixFilePath and parameter 51). A
+// choice that is no file, or a file that cannot be loaded, changes nothing.
 std::optional<std::string> LoadMatrixCommand(EngineContext& ctx, const std::string& chosen,
                                              const std::string& profilePath);
 

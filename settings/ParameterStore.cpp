@@ -159,12 +159,15 @@ void ParameterStore::applyRowVisibility()
     emit rowVisibilityChanged();
 }
 
-void ParameterStore::setValueColumnWidth(int width)
+bool ParameterStore::setValueColumnWidth(int width)
 {
+    if (width < MinValueColumnWidthPx || width > MaxValueColumnWidthPx)
+        return false;
     if (width == m_valueColumnWidth)
-        return;
+        return true;
     m_valueColumnWidth = width;
     emit valueColumnWidthChanged(width);
+    return true;
 }
 
 } // namespace okulon

@@ -22,6 +22,10 @@ class ParameterStore : public QObject, public IParameters {
 public:
     // The value column's width in the settings grid before a profile sets it.
     static constexpr int DefaultValueColumnWidthPx = 40;
+    // The narrowest value column that still shows three digits of the grid's
+    // 8-point font, and the widest: no screen shows a wider one.
+    static constexpr int MinValueColumnWidthPx = 24;
+    static constexpr int MaxValueColumnWidthPx = 4096;
     // Until a language is applied the comment list holds this many of the
     // built-in English comments.
     static constexpr int InitialCommentCount = 124;
@@ -68,10 +72,11 @@ public:
     bool isRowHidden(int row) const;
     void applyRowVisibility();
 
-    // The grid's value column width, kept in the profile; any whole number
-    // is kept as it is read.
+    // The grid's value column width, kept in the profile. A width outside
+    // MinValueColumnWidthPx..MaxValueColumnWidthPx is refused: false, and the
+    // width stays as it was.
     int valueColumnWidth() const { return m_valueColumnWidth; }
-    void setValueColumnWidth(int width);
+    bool setValueColumnWidth(int width);
 
 signals:
     void rowCountChanged(int rows);

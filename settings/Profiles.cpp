@@ -290,8 +290,15 @@ void Profiles::LoadSettingsFile(const QString& fileNameIn, bool apply, const QSt
 
     if (exists) {
         const QString section = QString::fromLatin1(SettingsSection);
-        if (const auto width = ParseWholeInt(ini.value(section, QStringLiteral("SGColumnWidth1"))))
-            m_parameters.setValueColumnWidth(*width);
+        const auto width = ParseWholeInt(ini.value(section, QStringLiteral("SGColumnWidth1")));
+        if (width && !m_parameters.setValueColumnWidth(*width) && m_refusedValueNotice)
+            m_refusedValueNotice(QStringLiteral("The settings' value column width %1 in %2 was refused: a readable "
+                                                "width is %3 to %4 pixels; the column stays %5 pixels wide.")
+                                     .arg(*width)
+                                     .arg(fileName)
+                                     .arg(ParameterStore::MinValueColumnWidthPx)
+                                     .arg(ParameterStore::MaxValueColumnWidthPx)
+                                     .arg(m_parameters.valueColumnWidth()));
     }
     for (PropertyStorage& s : m_storages)
         s.fileName = remembered;

@@ -87,6 +87,8 @@ public:
     // Told when a window's own save (saveWindow, which runs without the user
     // asking) fails: once, and again only after such a save has worked.
     void setAutoSaveNotice(std::function<void(const QString&)> f) { m_autoSaveNotice = std::move(f); }
+    // Told when a profile holds a value that is refused (the value kept is the previous one).
+    void setRefusedValueNotice(std::function<void(const QString&)> f) { m_refusedValueNotice = std::move(f); }
 
     PropertyStorage& storage(Storage s) { return m_storages[s]; }
 
@@ -134,6 +136,7 @@ private:
     std::function<void(const QString&)> m_applyConfiguration;
     std::function<void(bool)> m_busy;
     std::function<void(const QString&)> m_autoSaveNotice;
+    std::function<void(const QString&)> m_refusedValueNotice;
     bool m_autoSaveFailing = false;
 };
 

@@ -193,9 +193,15 @@ void TFormSettings::createGrid()
 
     connect(sg, &QTableView::doubleClicked, this, [this] { sgDblClick(); });
     connect(sg->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        // A value column dragged by the user is what the profile keeps.
-        if (!m_applyingWidths && column == ParameterTableModel::ValueColumn)
-            m_store.setValueColumnWidth(size);
+        // A value column dragged by the user is what the profile keeps; a drag
+        // stops where the column would be too narrow to read (or too wide).
+        if (!m_applyingWidths && column == ParameterTableModel::ValueColumn) {
+            const int width =
+                std::clamp(size, ParameterStore::MinValueColumnWidthPx, ParameterStore::MaxValueColumnWidthPx);
+            m_store.setValueColumnWidth(width);
+            if (width != size)
+                applyColumnWidths();
+        }
     });
     connect(m_model, &ParameterTableModel::layoutMetricsChanged, this, [this] {
         applyColumnWidths();

@@ -39,6 +39,7 @@ protected:
         h.Ctx.ProgramFolder = folder.string() + "/";
         h.Screen.Screen().SetSize(400, 300, Rgb(200, 200, 200));
         ASSERT_TRUE(h.Apply().Ok());
+        script(""); // the program's folder holds a script; an empty one runs step 0 alone
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -125,7 +126,7 @@ TEST_F(AutoCalibrationTest, StepOutsideTheMatrixLogsAndStoresNothing)
 TEST_F(AutoCalibrationTest, BadScriptChangesNothing)
 {
     ASSERT_FALSE(cal.Start());
-    runUntil(60000); // no script: step 0 alone
+    runUntil(60000); // an empty script: step 0 alone
     cal.BeginEnding();
     cal.FinishEnding();
     h.S.SampleMatrix[3][0].F[pf::FilledFlag] = 1;
@@ -138,13 +139,74 @@ TEST_F(AutoCalibrationTest, BadScriptChangesNothing)
     EXPECT_EQ(h.S.SampleMatrix[3][0].F[pf::FilledFlag], 1);
 }
 
-TEST_F(AutoCalibrationTest, MissingScriptRunsStepZeroOnly)
+TEST_F(AutoCalibrationTest, EmptyScriptRunsStepZeroOnly)
 {
     ASSERT_FALSE(cal.Start());
     EXPECT_EQ(cal.StepCount(), 0);
     runUntil(60000);
     EXPECT_TRUE(cal.FrameLoopDone());
     EXPECT_EQ(clock.Now, 7050u);
+}
+
+// Without its script a run would find the eyes and start recognition on an
+// empty matrix: it does not start, and says which files it looked for.
+TEST_F(AutoCalibrationTest, AScriptThatIsNoFileIsRefusedBeforeThePrompt)
+{
+    const std::filesystem::path file = folder / "Eye_2S1P2M.dat";
+    struct Case {
+        const char* name;
+        bool folder; // a folder where the script should be
+    };
+    for (const Case c : {Case{"missing", false}, Case{"a folder", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        if (c.folder)
+            std::filesystem::create_directory(file);
+        h.S.SampleMatrix[3][0].F[pf::FilledFlag] = 1;
+        const auto error = cal.Start();
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find("\"" + file.string() + "\" nor \"Eye_2S1P2M.dat\""), std::string::npos) << *error;
+        EXPECT_NE(error->find("did not start"), std::string::npos) << *error;
+        EXPECT_FALSE(cal.Running());
+        EXPECT_FALSE(prompt.Visible());
+        EXPECT_EQ(sound.Plays, 0);
+        EXPECT_EQ(h.S.SampleMatrix[3][0].F[pf::FilledFlag], 1);
+    }
+}
+
+// The script shipped with the program, under the name the defaults give:
+// each step stores its sample inside the default matrix, open eyes in row 0
+// (key up) and closed eyes in row 1 (key down), and the run stays short.
+TEST_F(AutoCalibrationTest, TheShippedScriptFillsTheDefaultMatrix)
+{
+    const std::string name = h.P.GetParamText(Param::CalibrationScript);
+    std::filesystem::copy_file(OKULON_DEFAULT_CALIBRATION_SCRIPT, folder / name,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_FALSE(cal.Start());
+    EXPECT_GE(cal.StepCount(), 2);
+    for (int i = 1; i <= cal.StepCount(); ++i) {
+        const CalibrationStep& step = cal.Steps()[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(step.eyes == 1 || step.eyes == 4) << step.eyes;
+        EXPECT_EQ(step.row, step.eyes == 1 ? 0 : 1);
+        EXPECT_GE(step.column, 1);
+        EXPECT_LE(step.column, h.S.MatrixCols);
+        EXPECT_GE(step.delay, 2); // time to see the prompt and follow it
+    }
+    runUntil(60000);
+    ASSERT_TRUE(cal.FrameLoopDone());
+    EXPECT_LT(clock.Now, 30000u);
+    int open = 0, closed = 0;
+    for (int k = 1; k <= h.S.CellCount; ++k) {
+        if (h.S.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag] == 0)
+            continue;
+        const int row = (k - 1) / h.S.MatrixCols;
+        EXPECT_LE(row, 1) << k;
+        (row == 0 ? open : closed) += 1;
+    }
+    EXPECT_GE(open, 1);
+    EXPECT_GE(closed, 1);
+    EXPECT_EQ(open + closed, cal.StepCount());
 }
 
 TEST_F(AutoCalibrationTest, EyesFoundBetweenTwoChangedSpots)

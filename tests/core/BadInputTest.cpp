@@ -117,6 +117,81 @@ TEST_F(BadInput, LanguageFilesThatCannotBeOnesAreRefused)
     }
 }
 
+// A profile whose value column is too narrow to show a value: the start-up
+// says so once in the event log, and the profile saved at exit is readable.
+TEST_F(BadInput, AnUnreadableValueColumnIsNotTakenNorSavedBack)
+{
+    const QString profile = dir.filePath(QStringLiteral("p.ini"));
+    WriteFile(profile, Profiles::defaultProfileText()
+                           .join(QStringLiteral("\r\n"))
+                           .replace(QStringLiteral("SGColumnWidth1=100"), QStringLiteral("SGColumnWidth1=-10"))
+                           .toUtf8());
+    EXPECT_TRUE(core->LoadStartUpProfile(profile).empty());
+    EXPECT_EQ(core->Parameters().valueColumnWidth(), ParameterStore::DefaultValueColumnWidthPx);
+    const auto told = std::count_if(log.Lines.begin(), log.Lines.end(), [](const auto& line) {
+        return line.first.find("value column width -10") != std::string::npos;
+    });
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(core->ShutDown());
+    EXPECT_TRUE(ReadFile(profile).contains("SGColumnWidth1=40\r\n"));
+}
+
+// F11 without the calibration script: refused with the files looked for, once
+// in the event log; no prompt, and recognition does not start.
+TEST_F(BadInput, ACalibrationWithoutItsScriptDoesNotStart)
+{
+    const CommandErrors errors = core->StartCalibration();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string script = dir.filePath(QStringLiteral("Eye_2S1P2M.dat")).toStdString();
+    EXPECT_NE(errors[0].find(script), std::string::npos) << errors[0];
+    const auto told = std::count_if(log.Lines.begin(), log.Lines.end(), [&](const auto& line) {
+        return line.first == errors[0];
+    });
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(core->Calibration().Running());
+    EXPECT_FALSE(core->Prompt().Visible());
+    EXPECT_FALSE(core->Recognising());
+
+    // With the script in its place the same command starts.
+    WriteCalibrationScript();
+    EXPECT_TRUE(core->StartCalibration().empty());
+    EXPECT_TRUE(core->Prompt().Visible());
+}
+
+// A matrix file chosen by the user that cannot be loaded changes nothing:
+// not the samples, and not the file that the configuration loads again at the
+// next start.
+TEST_F(BadInput, AMatrixFileThatCannotBeLoadedIsNotRemembered)
+{
+    StoreSampleInCell(1);
+    StopRecognition();
+    const std::string good = dir.filePath(QStringLiteral("good.bmp")).toStdString();
+    ASSERT_TRUE(core->SaveMatrix(good).empty());
+    const Bitmap samples = core->State().MatrixBitmap;
+
+    const QString corrupt = dir.filePath(QStringLiteral("corrupt.bmp"));
+    WriteFile(corrupt, QByteArray("BM not a picture\n"));
+    const QString empty = dir.filePath(QStringLiteral("empty.bmp"));
+    WriteFile(empty, QByteArray());
+    const QString folder = dir.filePath(QStringLiteral("folder.bmp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& bad : {corrupt, empty, folder, dir.filePath(QStringLiteral("none.bmp"))}) {
+        SCOPED_TRACE(bad.toStdString());
+        const CommandErrors errors = core->LoadMatrix(bad.toStdString());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(bad.toStdString()), std::string::npos) << errors[0];
+        EXPECT_TRUE(Logged(errors[0]));
+        EXPECT_EQ(core->ParameterGrid().GetParamText(Param::SamplesFolder), good);
+        EXPECT_EQ(core->State().MatrixFilePath, good);
+        EXPECT_TRUE(core->State().MatrixBitmap == samples);
+        EXPECT_FALSE(core->HasUnsavedSamples());
+    }
+
+    // The configuration still loads the file that was loaded last.
+    ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+    EXPECT_TRUE(CellFilled(core->State(), 1));
+}
+
 // Windows save their places whenever they lose the focus; a profile that
 // cannot be written is one line in the event log, not one for every save.
 TEST_F(BadInput, WindowSavesThatFailAreLoggedOnce)

@@ -9,6 +9,7 @@
 #include "RecordingKeySink.h"
 #include "SampleMatrix.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,15 @@ protected:
         core->StartStop();
         core->FinishFrame();
         ASSERT_FALSE(core->Recognising());
+    }
+
+    // The calibration script under the name the defaults give, in the
+    // program's folder; an empty one runs the eye finding alone.
+    void WriteCalibrationScript(const QByteArray& text = QByteArray())
+    {
+        QFile f(dir.filePath(QStringLiteral("Eye_2S1P2M.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(text), text.size());
     }
 
     // Whether a log line holds text.

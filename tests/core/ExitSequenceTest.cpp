@@ -91,6 +91,7 @@ TEST_F(ExitSequence, AKeyUpOrAPressLeavesNothingToRelease)
 
 TEST_F(ExitSequence, ARunningCalibrationIsEnded)
 {
+    WriteCalibrationScript();
     ASSERT_TRUE(core->StartCalibration().empty());
     ASSERT_TRUE(core->Calibration().Running());
     ASSERT_TRUE(core->Prompt().Visible());

@@ -27,6 +27,7 @@ TEST_F(UnsavedSamples, EveryChangeToTheSamplesIsUnsavedUntilAFileIsReadOrWritten
         {"a folder imported", [&] { EXPECT_TRUE(core->ImportSampleFolder(folder).empty()); }},
         {"the calibration started", [&] { EXPECT_TRUE(core->StartCalibration().empty()); }},
     };
+    WriteCalibrationScript();
     StoreSampleInCell(1);
     StopRecognition();
     ASSERT_TRUE(core->ExportSampleFolder(folder).empty());
@@ -54,7 +55,7 @@ TEST_F(UnsavedSamples, ChoicesThatReadOrWriteNothingLeaveThemUnsaved)
     StopRecognition();
     EXPECT_TRUE(core->LoadMatrix("").empty()); // a cancelled dialog
     EXPECT_TRUE(core->SaveMatrix("").empty());
-    EXPECT_TRUE(core->LoadMatrix(dir.filePath(QStringLiteral("none.bmp")).toStdString()).empty()); // no such file
+    EXPECT_EQ(core->LoadMatrix(dir.filePath(QStringLiteral("none.bmp")).toStdString()).size(), 1u); // no such file
     EXPECT_TRUE(core->HasUnsavedSamples());
 }
 

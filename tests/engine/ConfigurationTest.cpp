@@ -173,17 +173,35 @@ TEST(ApplyConfigurationTest, DeliveryMethodComparesExactly)
     EXPECT_FALSE(h.S.UseSendMessage);
 }
 
+// A rate outside 1..60 frames per second is held at the nearest of the two,
+// written back and reported once; a text that is no number is repaired to the
+// default rate, as every number parameter is.
 TEST(ApplyConfigurationTest, FramePeriod)
 {
     Harness h;
     struct {
         const char* fps;
         int period;
-    } cases[] = {{"20", 50}, {"3", 333}, {"1", 1000}, {"2000", 0}, {"0", 50}, {"-4", 50}};
+        const char* held; // the parameter afterwards
+        bool reported;
+    } cases[] = {
+        {"20", 50, "20", false}, {"3", 333, "3", false}, {"1", 1000, "1", false}, {"60", 17, "60", false},
+        {"61", 17, "60", true}, {"100000", 17, "60", true}, {"0", 1000, "1", true}, {"-4", 1000, "1", true},
+        {"fast", 50, "20", false},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
         h.P.Set(Param::FramesPerSecond, c.fps);
-        h.Apply();
-        EXPECT_EQ(h.S.FramePeriodMs, c.period) << c.fps;
+        const ApplyResult result = h.Apply();
+        EXPECT_EQ(h.S.FramePeriodMs, c.period);
+        EXPECT_EQ(h.P.Cell(Param::FramesPerSecond), c.held);
+        ASSERT_EQ(result.Errors.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_NE(result.Errors[0].find(std::string("was ") + c.fps + " and is now " + c.held), std::string::npos)
+                << result.Errors[0];
+            EXPECT_NE(result.Errors[0].find("Parameter value, from 1 to 60"), std::string::npos) << result.Errors[0];
+        }
+        EXPECT_TRUE(h.Apply().Ok()); // the held value stands
     }
 }
 

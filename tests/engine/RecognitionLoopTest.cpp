@@ -376,6 +376,24 @@ TEST(RecognitionLoopStart, StartHandlingResetsTrackingAndKeepsTheCount)
     ASSERT_EQ(w.H.Log.Lines.size(), logBefore + 2); // the stop line
 }
 
+// A rate typed into the grid after the configuration was applied is held at
+// Start as it is when the configuration is applied, with one line in the log.
+TEST(RecognitionLoopStart, AFrameRateAboveSixtyIsHeldAtStart)
+{
+    LoopWorld w;
+    w.H.P.Set(Param::FramesPerSecond, "100000");
+    RecognitionLoop loop(w.H.Ctx);
+    const std::size_t logBefore = w.H.Log.Lines.size();
+    loop.StartStopClick();
+    EXPECT_EQ(w.H.S.FramePeriodMs, 17);
+    EXPECT_EQ(w.H.P.Cell(Param::FramesPerSecond), "60");
+    ASSERT_EQ(w.H.Log.Lines.size(), logBefore + 2); // the held rate, then the start line
+    EXPECT_NE(w.H.Log.Lines[logBefore].first.find("Parameter value, from 1 to 60"), std::string::npos);
+    loop.StartStopClick();
+    loop.StartStopClick();
+    EXPECT_EQ(w.H.Log.Lines.size(), logBefore + 4); // the stop and the start line only
+}
+
 TEST(RecognitionLoopStart, RestartWhileAStopIsPendingKeepsTheLoopRunning)
 {
     LoopWorld w;

@@ -103,6 +103,8 @@ public:
             return "Reading configuration from the file:";
         case 27:
             return "Reading a structure from the file:";
+        case 31:
+            return "Parameter value, from 1 to 60";
         default:
             return "";
         }

@@ -302,22 +302,36 @@ TEST_F(ProfilesTest, MissingCountMeansBuiltInValuesButGeometryStillLoads)
     EXPECT_EQ(store.valueColumnWidth(), 77);
 }
 
-TEST_F(ProfilesTest, ValueColumnWidthKeepsAnyWholeNumberAndSavesItBack)
+// A width too narrow to read a value (or wider than any screen) is refused
+// with one notice, and the width before is what is saved back.
+TEST_F(ProfilesTest, ValueColumnWidthOutsideTheReadableRangeIsRefused)
 {
     struct Case {
         const char* text;
         int width; // 66 = the width before loading
+        bool told;
     };
     const Case cases[] = {
-        {"100", 100}, {"-2147483648", -2147483647 - 1}, {"2147483647", 2147483647}, {"-5", -5},
-        {"2147483648", 66}, {"x", 66}, {"", 66},
+        {"100", 100, false}, {"24", 24, false}, {"4096", 4096, false},
+        {"-10", 66, true}, {"0", 66, true}, {"23", 66, true}, {"4097", 66, true},
+        {"-2147483648", 66, true}, {"2147483647", 66, true},
+        {"2147483648", 66, false}, {"x", 66, false}, {"", 66, false},
     };
+    QStringList told;
+    profiles.setRefusedValueNotice([&](const QString& text) { told.append(text); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         store.setValueColumnWidth(66);
+        told.clear();
         writeFile(path("p.ini"), QByteArray("[TApplication.FormSettings_1]\nSGColumnWidth1=") + c.text + "\n");
         profiles.LoadSettingsFile(path("p.ini"), true);
         EXPECT_EQ(store.valueColumnWidth(), c.width);
+        ASSERT_EQ(told.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_TRUE(told[0].contains(QStringLiteral("width %1 in %2").arg(QLatin1String(c.text), path("p.ini"))))
+                << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QStringLiteral("stays 66 pixels"))) << told[0].toStdString();
+        }
         store.SetParamInt(Param::TargetLeft, 5); // a later write leaves the width alone
         ASSERT_TRUE(profiles.SaveProfileFile(path("q.ini")));
         IniDocument ini;

@@ -79,9 +79,14 @@ protected:
     void SetUp() override
     {
         test::ProgramFixture::SetUp();
+        // An empty script under the default name: the eye finding alone.
+        QFile script(scriptFile());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         core->DriveFromEventLoop([this] { return main().isVisible(); });
         activate(main());
     }
+
+    QString scriptFile() const { return dir.filePath(QStringLiteral("Eye_2S1P2M.dat")); }
 
     void pressF11()
     {
@@ -105,6 +110,21 @@ TEST_F(CalibrationInProgramTest, TheReleaseOfTheStartingPressDoesNotEndIt)
     EXPECT_TRUE(core->Calibration().Running());
     releaseF11();
     EXPECT_TRUE(waitUntil([&] { return !core->Calibration().Running(); }));
+}
+
+TEST_F(CalibrationInProgramTest, F11WithoutTheScriptSaysSoAndShowsNoPrompt)
+{
+    ASSERT_TRUE(QFile::remove(scriptFile()));
+    pressF11();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(scriptFile())) << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(core->Calibration().Running());
+    EXPECT_FALSE(windows->Prompt().isVisible());
+    releaseF11();
+    clock.Advance(10000);
+    QTest::qWait(20);
+    EXPECT_FALSE(core->Recognising());
+    EXPECT_TRUE(main().m_play0->isEnabled());
 }
 
 TEST_F(CalibrationInProgramTest, CommandsWaitForItsEnd)

@@ -323,6 +323,17 @@ TEST_F(FormSettingsTest, CommentColumnFollowsTheWindowAndTheValueColumn)
     EXPECT_EQ(form->sg->columnWidth(Comment), 700 - ParameterTableModel::IndexColumnWidthPx - 150
                                                   - ParameterTableModel::WindowMarginPx);
 
+    // A drag stops where the value column would be too narrow to read, or too wide.
+    for (const auto& [dragged, kept] : {std::pair{0, ParameterStore::MinValueColumnWidthPx},
+                                        std::pair{ParameterStore::MaxValueColumnWidthPx + 1,
+                                                  ParameterStore::MaxValueColumnWidthPx}}) {
+        SCOPED_TRACE(dragged);
+        form->sg->horizontalHeader()->resizeSection(Value, dragged);
+        EXPECT_EQ(store().valueColumnWidth(), kept);
+        EXPECT_EQ(form->sg->columnWidth(Value), kept);
+    }
+    form->sg->horizontalHeader()->resizeSection(Value, 150);
+
     // A write lays out a comment column the user had changed.
     form->sg->horizontalHeader()->resizeSection(Comment, 20);
     store().SetParamInt(Param::Wlim, 30);

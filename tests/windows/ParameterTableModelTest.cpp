@@ -139,12 +139,13 @@ TEST_F(ParameterTableModelTest, ProfileWithTheSmallestValueColumnWidthLoads)
     f.write("[TApplication.FormSettings_1]\nSGColumnWidth1=-2147483648\n");
     f.close();
     profiles.LoadSettingsFile(path("p.ini"), true);
-    EXPECT_EQ(model.columnWidth(ParameterTableModel::ValueColumn), IntMin);
-    EXPECT_EQ(model.columnWidth(ParameterTableModel::CommentColumn), IntMax);
+    // The width is refused: the value column keeps its own, the comment column the rest.
+    EXPECT_EQ(model.columnWidth(ParameterTableModel::ValueColumn), ParameterStore::DefaultValueColumnWidthPx);
+    EXPECT_EQ(model.columnWidth(ParameterTableModel::CommentColumn), 580 - 40 - 40 - 50);
     for (int x = 0; x < 3; ++x)
         store.SetParamInt(Param::TargetLeft, x);
     model.setWindowWidth(IntMax);
-    EXPECT_EQ(model.columnWidth(ParameterTableModel::CommentColumn), IntMax);
+    EXPECT_EQ(model.columnWidth(ParameterTableModel::CommentColumn), IntMax - 40 - 40 - 50);
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(CoreTest, EveryStartStopPressCountsAlsoWhenItArrivesInsideACommand)
 
 TEST_F(CoreTest, AStartStopPressDuringTheCalibrationSaysWhyItWasNotCarriedOut)
 {
+    WriteCalibrationScript();
     ASSERT_TRUE(core->StartCalibration().empty());
     EXPECT_FALSE(core->StartStop());
     EXPECT_FALSE(core->Recognising());

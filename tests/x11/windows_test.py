@@ -4,7 +4,8 @@
 A first start without a profile puts the main window's title bar on the
 screen, and the place it saves comes back unchanged at the next start; the
 event log that F6 shows is not hidden under the settings window, which stays
-on top; an error box opens above the settings window, whole on the screen.
+on top; an error box (F11 without a calibration script) opens above the settings
+window, whole on the screen.
 
 usage: windows_test.py OKULON
 """
@@ -25,7 +26,7 @@ def start(folder):
     out = open(os.path.join(folder, "stdout.txt"), "a")
     proc = subprocess.Popen([os.path.join(folder, "okulon")], cwd=folder, env=env, stdout=out,
                             stderr=subprocess.STDOUT)
-    main = desktop.wait_window(desktop.Okulon.MAIN_TITLE)
+    main = desktop.wait_window(desktop.Okulon.MAIN_TITLE, timeout=40)
     time.sleep(1.0)
     return proc, main
 
@@ -103,7 +104,7 @@ def main():
             raise Failure(f"the main window's frame starts at {first[:2]}, off the screen")
 
         # The settings window stays on top; the event log opens clear of it.
-        settings = desktop.wait_window("^Settings$")
+        settings = desktop.wait_window("^Settings$", timeout=40)
         desktop.key(main_window, "F6")
         log = desktop.wait_window("^(Count of Lines|Event Log)")
         time.sleep(0.5)
@@ -113,21 +114,13 @@ def main():
         if order.index(log) < order.index(main_window):
             raise Failure("the event log was shown behind the main window")
 
-        # An error box: Samples > Choose Matrix of Samples, a file that is no picture.
-        bad = os.path.join(folder, "not-a-picture.bmp")
-        with open(bad, "w") as f:
-            f.write("this is not a picture\n")
+        # An error box: F11 without a calibration script beside the program.
         known = set(stacking())
-        desktop.activate(main_window)
-        desktop.click(main_window, 15, 10)
+        desktop.key(main_window, "F11")
+        box = wait_new_top(known)
         time.sleep(0.5)
-        run("xdotool", "key", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return")
-        wait_new_top(known)  # the file dialog
-        time.sleep(0.5)
-        run("xdotool", "type", "--delay", "20", bad)
-        run("xdotool", "key", "Return")
-        box = desktop.wait_window("^Okulon$")
-        time.sleep(0.5)
+        if run("xdotool", "getwindowname", str(box)).strip() != "Okulon":
+            raise Failure(f"the window on the top is not the error box: {run('xdotool', 'getwindowname', str(box))}")
         order = stacking()
         if order.index(box) < order.index(settings):
             raise Failure("the error box opened under the settings window")

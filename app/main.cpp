@@ -10,12 +10,14 @@
 #include "Dialogs.h"
 #include "FrameFolderScreen.h"
 #include "InstanceLock.h"
+#include "ProgramInfo.h"
 #include "ProgramWindows.h"
 #include "RaspGlaz.h"
 #include "RunningCopy.h"
 #include "SoundOutput.h"
 #include "SystemClock.h"
 #include "TerminationSignals.h"
+#include "UserFolders.h"
 #include "ViewSignals.h"
 #include "WaitCursor.h"
 
@@ -24,6 +26,7 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -65,6 +68,64 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments)
             o.rest << a;
     }
     return o;
+}
+
+const char* const HelpText =
+    "Usage: okulon [-profile=NAME] [-parameters=K=V&...] [-delimiters=PV] [-dump_default_language]\n"
+    "              [--frames DIR]\n"
+    "       okulon --demo\n"
+    "       okulon --help | --version\n"
+    "\n"
+    "Drives another program (usually an on-screen keyboard) by closing or blinking an eye:\n"
+    "the screen under the capture frame is matched against the samples taken, and a\n"
+    "lasting decision sends a key to the window whose title parameter 101 names.\n"
+    "\n"
+    "  -profile=NAME           the profile NAME in the profile's folder instead of okulon.ini\n"
+    "  -parameters=K=V&...     parameter values that override the profile's\n"
+    "  -delimiters=PV          the pair and value separators of -parameters= (default &=)\n"
+    "  -dump_default_language  write the current language to CurrentLanguage.lng and end\n"
+    "  --frames DIR            play the pictures of DIR as the screen, one every 100 ms\n"
+    "  --demo                  a synthetic eye, its samples and a receiver window\n"
+    "  --help                  print this text and end\n"
+    "  --version               print the version and end\n"
+    "\n"
+    "Beside the program when its folder holds its files and can be written; otherwise\n"
+    "the profile is kept in $XDG_CONFIG_HOME/Okulon (~/.config/Okulon) and the event log\n"
+    "in $XDG_STATE_HOME/Okulon (~/.local/state/Okulon). See okulon(1).\n";
+
+// --help and --version: printed before anything starts. True when one was given.
+bool AnswerInfoOption(int argc, char* argv[], int& rc)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    switch (FindInfoOption(arguments)) {
+    case InfoOption::Help:
+        out << HelpText;
+        break;
+    case InfoOption::Version:
+        out << VersionText(QStringLiteral("okulon"));
+        break;
+    case InfoOption::None:
+        return false;
+    }
+    out.flush();
+    rc = out.status() == QTextStream::Ok ? 0 : 1;
+    return true;
+}
+
+// The user's folders of an installed copy, made on the first start. Empty
+// when they are there; otherwise the folder that could not be made.
+QString MakeUserFolders(const ProgramFolders& folders)
+{
+    if (!folders.inUserFolders)
+        return {};
+    if (!CreateUserFolder(folders.profile))
+        return folders.profile;
+    // A log folder that cannot be made is told by the log itself, once.
+    CreateUserFolder(folders.log);
+    return {};
 }
 
 // The event log as the platform's backends see it: lines go to the core's
@@ -114,9 +175,9 @@ void ShowDemoViewer(DemoViewer& viewer)
     RunEventsFor(DemoViewerSettleMs);
 }
 
-// Prepares the demo's folder (profile, sound) and returns the program path
-// the core uses there; empty, with a line on stderr, when it cannot.
-QString PrepareDemo(const DemoViewer& viewer)
+// Prepares the demo's folder (profile, sound) and returns it; empty, with a
+// line on stderr, when it cannot. The sound comes from the data folder.
+QString PrepareDemo(const DemoViewer& viewer, const QString& dataFolder)
 {
     const QString folder = DemoFolder();
     const QString error = WriteDemoProfile(folder, viewer.PictureOrigin(), QString::fromLatin1(DemoReceiverTitle));
@@ -124,11 +185,11 @@ QString PrepareDemo(const DemoViewer& viewer)
         QTextStream(stderr) << "okulon: the demo cannot start: " << error << "\n";
         return {};
     }
-    const QString sound = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Okulon.wav"));
+    const QString sound = QDir(dataFolder).filePath(QStringLiteral("Okulon.wav"));
     const QString demoSound = QDir(folder).filePath(QStringLiteral("Okulon.wav"));
     if (!QFile::exists(demoSound))
         QFile::copy(sound, demoSound);
-    return QDir(folder).filePath(QStringLiteral("okulon"));
+    return folder;
 }
 
 int RunDemoReceiver(const QString& title)
@@ -153,6 +214,8 @@ int main(int argc, char* argv[])
     // Screen pixels and window pixels must be the same: the capture frame's
     // position is where the screen is grabbed.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (int rc = 0; AnswerInfoOption(argc, argv, rc))
+        return rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OkulonPro"));
     const ProgramOptions options = TakeProgramOptions(QApplication::arguments().mid(1));
@@ -185,14 +248,21 @@ int main(int argc, char* argv[])
     const std::unique_ptr<DesktopPorts> desktop = OpenDesktopPorts(&platformLog);
     const std::unique_ptr<ISound> sound = OpenSoundOutput(&platformLog);
 
+    // The shipped files beside the program or in ../share/okulon; the user's
+    // files beside it too, or in the user's folders.
+    const QString programName = QFileInfo(QApplication::applicationFilePath()).fileName();
+    ProgramFolders folders = ChooseProgramFolders(ReadFolderFacts(QApplication::applicationDirPath()));
     std::unique_ptr<DemoViewer> viewer;
-    QString programPath = QApplication::applicationFilePath();
+    QString unmadeFolder;
     if (options.demo) {
         viewer = std::make_unique<DemoViewer>();
         ShowDemoViewer(*viewer);
-        programPath = PrepareDemo(*viewer);
-        if (programPath.isEmpty())
+        const QString demoFolder = PrepareDemo(*viewer, folders.data);
+        if (demoFolder.isEmpty())
             return 2;
+        folders = {demoFolder, demoFolder, demoFolder, false};
+    } else {
+        unmadeFolder = MakeUserFolders(folders);
     }
 
     ViewSignals views;
@@ -203,12 +273,26 @@ int main(int argc, char* argv[])
     ports.Screen = frames ? &*frames : desktop->Screen();
     ports.Keys = desktop->Keys();
     ports.Sound = sound.get();
-    ApplicationCore core(programPath, ports);
+    ApplicationCore core(programName, folders, ports);
     platformLog.SetCore(&core);
 
     ProgramWindows windows(core, views, dialogs);
+    if (folders.inUserFolders && unmadeFolder.isEmpty()) {
+        core.LogLine(QStringLiteral("The profile is kept in %1 and the event log in %2")
+                         .arg(folders.profile, folders.log).toStdString(),
+                     LogCode::Event);
+    }
+    if (!unmadeFolder.isEmpty()) {
+        const QString text = QStringLiteral("The folder %1 for the profile could not be created. Okulon runs on "
+                                            "its built-in settings and saves no profile until it can be created.")
+                                 .arg(unmadeFolder);
+        dialogs.showError(&windows.Main(), text);
+        core.LogLine(text.toStdString(), LogCode::Event);
+        Report(core, core.LoadBuiltInDefaultsWithoutSaving());
+        windows.Main().refreshStartStopCaption();
+    }
 
-    const CommandLine cl = ProcessCommandLine(options.rest, core.ProgramFolder(),
+    const CommandLine cl = ProcessCommandLine(options.rest, core.ProfileFolder(),
                                               core.ProfileFiles().defaultProfileFile());
     if (cl.dumpDefaultLanguage) {
         WaitCursor wait;
@@ -216,8 +300,10 @@ int main(int argc, char* argv[])
     }
     for (const QString& warning : cl.warnings)
         core.LogLine(warning.toStdString(), LogCode::Event);
-    Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
-    windows.Main().refreshStartStopCaption();
+    if (unmadeFolder.isEmpty()) {
+        Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
+        windows.Main().refreshStartStopCaption();
+    }
 
     TRaspGlaz& main = windows.Main();
     core.DriveFromEventLoop([&main] { return main.isVisible(); });

@@ -115,17 +115,34 @@ bool AnswerInfoOption(int argc, char* argv[], int& rc)
     return true;
 }
 
-// The user's folders of an installed copy, made on the first start. Empty
-// when they are there; otherwise the folder that could not be made.
-QString MakeUserFolders(const ProgramFolders& folders)
+// The user's folders of an installed copy, made on the first start. A log
+// folder that cannot be made leaves the log to its window. Returns the
+// folders that could not be made, for one error box.
+QStringList MakeUserFolders(ProgramFolders& folders)
 {
+    QStringList unmade;
     if (!folders.inUserFolders)
-        return {};
+        return unmade;
     if (!CreateUserFolder(folders.profile))
-        return folders.profile;
-    // A log folder that cannot be made is told by the log itself, once.
-    CreateUserFolder(folders.log);
-    return {};
+        unmade << folders.profile;
+    if (!CreateUserFolder(folders.log)) {
+        unmade << folders.log;
+        folders.withLogFile = false;
+    }
+    return unmade;
+}
+
+// The error box's text and the log window's line about the folders that
+// could not be made.
+QString UnmadeFoldersText(const QStringList& unmade, bool profileUnmade)
+{
+    QString text = unmade.size() == 1 ? QStringLiteral("The folder %1 could not be created.").arg(unmade[0])
+                                      : QStringLiteral("The folders %1 could not be created.").arg(unmade.join(u", "));
+    if (profileUnmade)
+        text += QStringLiteral(" Okulon runs on its built-in settings and saves no profile.");
+    if (unmade.size() > 1 || !profileUnmade)
+        text += QStringLiteral(" The event log is shown in the log window only.");
+    return text;
 }
 
 // The event log as the platform's backends see it: lines go to the core's
@@ -253,7 +270,7 @@ int main(int argc, char* argv[])
     const QString programName = QFileInfo(QApplication::applicationFilePath()).fileName();
     ProgramFolders folders = ChooseProgramFolders(ReadFolderFacts(QApplication::applicationDirPath()));
     std::unique_ptr<DemoViewer> viewer;
-    QString unmadeFolder;
+    QStringList unmadeFolders;
     if (options.demo) {
         viewer = std::make_unique<DemoViewer>();
         ShowDemoViewer(*viewer);
@@ -262,7 +279,7 @@ int main(int argc, char* argv[])
             return 2;
         folders = {demoFolder, demoFolder, demoFolder, false};
     } else {
-        unmadeFolder = MakeUserFolders(folders);
+        unmadeFolders = MakeUserFolders(folders);
     }
 
     ViewSignals views;
@@ -277,19 +294,11 @@ int main(int argc, char* argv[])
     platformLog.SetCore(&core);
 
     ProgramWindows windows(core, views, dialogs);
-    if (folders.inUserFolders && unmadeFolder.isEmpty()) {
+    const bool profileUnmade = unmadeFolders.contains(folders.profile);
+    if (folders.inUserFolders && unmadeFolders.isEmpty()) {
         core.LogLine(QStringLiteral("The profile is kept in %1 and the event log in %2")
                          .arg(folders.profile, folders.log).toStdString(),
                      LogCode::Event);
-    }
-    if (!unmadeFolder.isEmpty()) {
-        const QString text = QStringLiteral("The folder %1 for the profile could not be created. Okulon runs on "
-                                            "its built-in settings and saves no profile until it can be created.")
-                                 .arg(unmadeFolder);
-        dialogs.showError(&windows.Main(), text);
-        core.LogLine(text.toStdString(), LogCode::Event);
-        Report(core, core.LoadBuiltInDefaultsWithoutSaving());
-        windows.Main().refreshStartStopCaption();
     }
 
     const CommandLine cl = ProcessCommandLine(options.rest, core.ProfileFolder(),
@@ -300,9 +309,18 @@ int main(int argc, char* argv[])
     }
     for (const QString& warning : cl.warnings)
         core.LogLine(warning.toStdString(), LogCode::Event);
-    if (unmadeFolder.isEmpty()) {
+    if (profileUnmade)
+        Report(core, core.LoadBuiltInDefaultsWithoutSaving());
+    else
         Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
-        windows.Main().refreshStartStopCaption();
+    windows.Main().refreshStartStopCaption();
+    if (!unmadeFolders.isEmpty()) {
+        // Said once: in the log window, and in a box over the program.
+        const QString text = UnmadeFoldersText(unmadeFolders, profileUnmade);
+        core.LogLine(text.toStdString(), LogCode::Event);
+        QTextStream(stderr) << "okulon: " << text << "\n";
+        // Over the program once it runs, not in the middle of its start.
+        QTimer::singleShot(0, &windows.Main(), [&dialogs, &windows, text] { dialogs.showError(&windows.Main(), text); });
     }
 
     TRaspGlaz& main = windows.Main();

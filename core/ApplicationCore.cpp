@@ -164,7 +164,9 @@ ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolder
     : dataFolder_(QFileInfo(PathIn(folders.data, programName)).absolutePath())
     , profileFolder_(QFileInfo(PathIn(folders.profile, programName)).absolutePath())
     , localisation_(parameters_, profileFolder_)
-    , programLog_(ports.Log ? nullptr : std::make_unique<EventLog>(PathIn(folders.log, programName)))
+    , programLog_(ports.Log ? nullptr
+                            : std::make_unique<EventLog>(folders.withLogFile ? PathIn(folders.log, programName)
+                                                                             : QString()))
     , keyGuard_(ports.Keys, ports.Log ? ports.Log : programLog_.get())
     , profiles_(parameters_, localisation_, PathIn(folders.profile, programName))
     , files_([this] { return profiles_.profileFileName().toStdString(); })
@@ -298,9 +300,10 @@ bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
 {
     parameters_.SetParamInt(Param::TargetLeft, frameLeft);
     parameters_.SetParamInt(Param::TargetTop, frameTop);
-    // Running without a profile was told at start-up.
+    // Running without a profile was told at start-up: nothing is meant to
+    // be written, so nothing failed.
     if (profiles_.savingDisabled())
-        return false;
+        return true;
     return SaveProfileLogged(QString());
 }
 
@@ -332,7 +335,7 @@ void ApplicationCore::LogExit()
 
 bool ApplicationCore::ShutDown()
 {
-    const bool saved = !profiles_.savingDisabled() && SaveProfileLogged(QString());
+    const bool saved = profiles_.savingDisabled() || SaveProfileLogged(QString());
     StopForExit();
     LogExit();
     return saved;

@@ -105,7 +105,8 @@ public:
     // The close of the main window, in three steps; the windows are hidden and
     // closed between them.
     // 1. The capture frame's position into the target's left and top, then
-    //    the profile saved. False (and logged) when it could not be written.
+    //    the profile saved. False (and logged) when it could not be written;
+    //    true without writing when saving is disabled.
     bool SaveProfileForExit(int frameLeft, int frameTop);
     // 2. Everything stopped: no structure points, the recognition loop and
     //    its frame timer stopped, a running calibration ended, a key still

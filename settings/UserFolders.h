@@ -34,6 +34,9 @@ struct ProgramFolders {
     // True when the profile and log folders are the user's and may have to be
     // created at start-up.
     bool inUserFolders = false;
+    // False when the log folder could not be made: the events go to the log
+    // window only.
+    bool withLogFile = true;
 
     bool operator==(const ProgramFolders&) const = default;
 };

@@ -80,7 +80,8 @@ TEST_F(ProgramFoldersTest, WithoutSavingNeitherTheProfileNorTheWindowPlacesAreWr
     ASSERT_TRUE(core->LoadBuiltInDefaultsWithoutSaving().empty());
     EXPECT_TRUE(core->SavingDisabled());
     EXPECT_FALSE(core->ProfileFiles().saveWindow(Profiles::FormLog));
-    EXPECT_FALSE(core->SaveProfileForExit(10, 20));
+    // The exit's save neither writes nor fails: the main window shows no box.
+    EXPECT_TRUE(core->SaveProfileForExit(10, 20));
     core->StopForExit();
     core->LogExit();
     EXPECT_FALSE(QFileInfo::exists(core->ProfileFiles().defaultProfileFile()));

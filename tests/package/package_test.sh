@@ -3,8 +3,10 @@
 # scripts/package-deb.sh, its file list and dependencies, lintian without
 # errors, the desktop entry, the metainfo and the man pages clean; then
 # unpacked into a scratch root and run from there with a scratch home: the
-# demo's keys reach its receiver, and a plain start keeps its profile and log
-# in the home's XDG folders, nothing beside the program.
+# installed demo replays, the demo's keys reach its receiver, and a plain
+# start keeps its profile and log in the home's XDG folders, nothing beside
+# the program; a second user at the same time gets their own profile and
+# lock, and a -profile= name leading out of their folder is refused.
 #   usage (on an X server with a window manager): package_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir=$1
@@ -100,21 +102,36 @@ case "$received" in
 esac
 [ -f "$home/.local/share/OkulonPro/demo/okulon.ini" ] || fail "the demo's profile is not in the home's data folder"
 
-echo "== okulon from the unpacked package"
+echo "== okulon from the unpacked package, for two users at once"
+# The second user has a home and a runtime folder of their own, and asks for
+# a profile outside their profile folder, which is refused.
+other=$tmp/other
+mkdir -p "$other/home" && mkdir -m 700 "$other/run"
 "${run[@]}" "$root/usr/bin/okulon" > "$tmp/okulon.out" 2>&1 &
 pid=$!; pids+=("$pid")
+env -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+  HOME="$other/home" XDG_RUNTIME_DIR="$other/run" "$root/usr/bin/okulon" -profile=../x.ini > "$tmp/other.out" 2>&1 &
+other_pid=$!; pids+=("$other_pid")
 log=$home/.local/state/Okulon/okulon.log
-for _ in $(seq 100); do grep -qs started "$log" && break; sleep 0.1; done
+other_log=$other/home/.local/state/Okulon/okulon.log
+for _ in $(seq 150); do grep -qs started "$log" && grep -qs started "$other_log" && break; sleep 0.1; done
 sleep 1
 kill -0 "$pid" 2>/dev/null || { cat "$tmp/okulon.out" "$log"; fail "okulon ended by itself"; }
-kill -TERM "$pid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$other_pid" 2>/dev/null || { cat "$tmp/other.out" "$other_log"; fail "the second user's okulon ended by itself"; }
+kill -TERM "$pid" "$other_pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || kill -0 "$other_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "okulon did not end on SIGTERM"
-[ -f "$home/.config/Okulon/okulon.ini" ] || { cat "$tmp/okulon.out"; fail "no profile in $home/.config/Okulon"; }
-[ -f "$log" ] || fail "no event log in $home/.local/state/Okulon"
-grep -q "The profile is kept in $home/.config/Okulon and the event log in $home/.local/state/Okulon" "$log" \
-  || { cat "$log"; fail "the log does not say where the files are"; }
-grep -q "Exit" "$log" || fail "no Exit in the log"
+kill -0 "$other_pid" 2>/dev/null && fail "the second user's okulon did not end on SIGTERM"
+for h in "$home" "$other/home"; do
+  [ -f "$h/.config/Okulon/okulon.ini" ] || { cat "$tmp/okulon.out" "$tmp/other.out"; fail "no profile in $h/.config/Okulon"; }
+  l=$h/.local/state/Okulon/okulon.log
+  [ -f "$l" ] || fail "no event log in $h/.local/state/Okulon"
+  grep -q "The profile is kept in $h/.config/Okulon and the event log in $h/.local/state/Okulon" "$l" \
+    || { cat "$l"; fail "the log does not say where the files are"; }
+  grep -q "Exit" "$l" || fail "no Exit in $l"
+done
+grep -q '"-profile=../x.ini" was refused' "$other_log" || { cat "$other_log"; fail "-profile=../x.ini was not refused"; }
+[ -e "$other/home/.config/x.ini" ] && fail "-profile=../x.ini wrote outside the profile folder"
 beside=$(ls -A "$root/usr/bin" | tr '\n' ' ')
 [ "$beside" = "okulon okulon-replay " ] || fail "files beside the program: $beside"
 echo "profile: $(ls "$home/.config/Okulon"), log: $(ls "$home/.local/state/Okulon")"

@@ -10,12 +10,14 @@
 #include "Dialogs.h"
 #include "FrameFolderScreen.h"
 #include "InstanceLock.h"
+#include "ProgramInfo.h"
 #include "ProgramWindows.h"
 #include "RaspGlaz.h"
 #include "RunningCopy.h"
 #include "SoundOutput.h"
 #include "SystemClock.h"
 #include "TerminationSignals.h"
+#include "UserFolders.h"
 #include "ViewSignals.h"
 #include "WaitCursor.h"
 
@@ -66,6 +68,81 @@ ProgramOptions TakeProgramOptions(const QStringList& arguments)
             o.rest << a;
     }
     return o;
+}
+
+const char* const HelpText =
+    "Usage: okulon [-profile=NAME] [-parameters=K=V&...] [-delimiters=PV] [-dump_default_language]\n"
+    "              [--frames DIR]\n"
+    "       okulon --demo\n"
+    "       okulon --help | --version\n"
+    "\n"
+    "Drives another program (usually an on-screen keyboard) by closing or blinking an eye:\n"
+    "the screen under the capture frame is matched against the samples taken, and a\n"
+    "lasting decision sends a key to the window whose title parameter 101 names.\n"
+    "\n"
+    "  -profile=NAME           the profile NAME in the profile's folder instead of okulon.ini\n"
+    "  -parameters=K=V&...     parameter values that override the profile's\n"
+    "  -delimiters=PV          the pair and value separators of -parameters= (default &=)\n"
+    "  -dump_default_language  write the current language to CurrentLanguage.lng and end\n"
+    "  --frames DIR            play the pictures of DIR as the screen, one every 100 ms\n"
+    "  --demo                  a synthetic eye, its samples and a receiver window\n"
+    "  --help                  print this text and end\n"
+    "  --version               print the version and end\n"
+    "\n"
+    "Beside the program when its folder holds its files and can be written; otherwise\n"
+    "the profile is kept in $XDG_CONFIG_HOME/Okulon (~/.config/Okulon) and the event log\n"
+    "in $XDG_STATE_HOME/Okulon (~/.local/state/Okulon). See okulon(1).\n";
+
+// --help and --version: printed before anything starts. True when one was given.
+bool AnswerInfoOption(int argc, char* argv[], int& rc)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    switch (FindInfoOption(arguments)) {
+    case InfoOption::Help:
+        out << HelpText;
+        break;
+    case InfoOption::Version:
+        out << VersionText(QStringLiteral("okulon"));
+        break;
+    case InfoOption::None:
+        return false;
+    }
+    out.flush();
+    rc = out.status() == QTextStream::Ok ? 0 : 1;
+    return true;
+}
+
+// The user's folders of an installed copy, made on the first start. A log
+// folder that cannot be made leaves the log to its window. Returns the
+// folders that could not be made, for one error box.
+QStringList MakeUserFolders(ProgramFolders& folders)
+{
+    QStringList unmade;
+    if (!folders.inUserFolders)
+        return unmade;
+    if (!CreateUserFolder(folders.profile))
+        unmade << folders.profile;
+    if (!CreateUserFolder(folders.log)) {
+        unmade << folders.log;
+        folders.withLogFile = false;
+    }
+    return unmade;
+}
+
+// The error box's text and the log window's line about the folders that
+// could not be made.
+QString UnmadeFoldersText(const QStringList& unmade, bool profileUnmade)
+{
+    QString text = unmade.size() == 1 ? QStringLiteral("The folder %1 could not be created.").arg(unmade[0])
+                                      : QStringLiteral("The folders %1 could not be created.").arg(unmade.join(u", "));
+    if (profileUnmade)
+        text += QStringLiteral(" Okulon runs on its built-in settings and saves no profile.");
+    if (unmade.size() > 1 || !profileUnmade)
+        text += QStringLiteral(" The event log is shown in the log window only.");
+    return text;
 }
 
 // The event log as the platform's backends see it: lines go to the core's
@@ -119,8 +196,9 @@ void ShowDemoViewer(DemoViewer& viewer)
 }
 
 // Prepares the demo's folder (profile, sound, calibration script) and returns
-// the program path the core uses there; empty, with a line on stderr, when it cannot.
-QString PrepareDemo(const DemoViewer& viewer)
+// it; empty, with a line on stderr, when it cannot. The sound and the script
+// come from the data folder.
+QString PrepareDemo(const DemoViewer& viewer, const QString& dataFolder)
 {
     const QString folder = DemoFolder();
     const QString error = WriteDemoProfile(folder, viewer.PictureOrigin(), QString::fromLatin1(DemoReceiverTitle));
@@ -128,15 +206,15 @@ QString PrepareDemo(const DemoViewer& viewer)
         QTextStream(stderr) << "okulon: the demo cannot start: " << error << "\n";
         return {};
     }
-    // The sound and the default calibration script the program finds beside
-    // itself; a copy the user changed stays.
+    // The sound and the default calibration script the program reads from
+    // the demo's folder; a copy the user changed stays.
     const QString script = ParameterStore::defaultLine(ParamNumber(Param::CalibrationScript) - 1);
     for (const QString& name : {QStringLiteral("Okulon.wav"), script}) {
         const QString demoFile = QDir(folder).filePath(name);
         if (!QFile::exists(demoFile))
-            QFile::copy(QDir(QApplication::applicationDirPath()).filePath(name), demoFile);
+            QFile::copy(QDir(dataFolder).filePath(name), demoFile);
     }
-    return QDir(folder).filePath(QStringLiteral("okulon"));
+    return folder;
 }
 
 int RunDemoReceiver(const QString& title)
@@ -161,6 +239,8 @@ int main(int argc, char* argv[])
     // Screen pixels and window pixels must be the same: the capture frame's
     // position is where the screen is grabbed.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (int rc = 0; AnswerInfoOption(argc, argv, rc))
+        return rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OkulonPro"));
     const ProgramOptions options = TakeProgramOptions(QApplication::arguments().mid(1));
@@ -193,14 +273,21 @@ int main(int argc, char* argv[])
     const std::unique_ptr<DesktopPorts> desktop = OpenDesktopPorts(&platformLog);
     const std::unique_ptr<ISound> sound = OpenSoundOutput(&platformLog);
 
+    // The shipped files beside the program or in ../share/okulon; the user's
+    // files beside it too, or in the user's folders.
+    const QString programName = QFileInfo(QApplication::applicationFilePath()).fileName();
+    ProgramFolders folders = ChooseProgramFolders(ReadFolderFacts(QApplication::applicationDirPath()));
     std::unique_ptr<DemoViewer> viewer;
-    QString programPath = QApplication::applicationFilePath();
+    QStringList unmadeFolders;
     if (options.demo) {
         viewer = std::make_unique<DemoViewer>();
         ShowDemoViewer(*viewer);
-        programPath = PrepareDemo(*viewer);
-        if (programPath.isEmpty())
+        const QString demoFolder = PrepareDemo(*viewer, folders.data);
+        if (demoFolder.isEmpty())
             return 2;
+        folders = {demoFolder, demoFolder, demoFolder, false};
+    } else {
+        unmadeFolders = MakeUserFolders(folders);
     }
 
     ViewSignals views;
@@ -211,12 +298,18 @@ int main(int argc, char* argv[])
     ports.Screen = frames ? &*frames : desktop->Screen();
     ports.Keys = desktop->Keys();
     ports.Sound = sound.get();
-    ApplicationCore core(programPath, ports);
+    ApplicationCore core(programName, folders, ports);
     platformLog.SetCore(&core);
 
     ProgramWindows windows(core, views, dialogs);
+    const bool profileUnmade = unmadeFolders.contains(folders.profile);
+    if (folders.inUserFolders && unmadeFolders.isEmpty()) {
+        core.LogLine(QStringLiteral("The profile is kept in %1 and the event log in %2")
+                         .arg(folders.profile, folders.log).toStdString(),
+                     LogCode::Event);
+    }
 
-    const CommandLine cl = ProcessCommandLine(options.rest, core.ProgramFolder(),
+    const CommandLine cl = ProcessCommandLine(options.rest, core.ProfileFolder(),
                                               core.ProfileFiles().defaultProfileFile());
     if (cl.dumpDefaultLanguage) {
         WaitCursor wait;
@@ -228,8 +321,19 @@ int main(int argc, char* argv[])
     // default profile makes it, so that the default values can be read.
     if (!QFileInfo::exists(cl.profileFileName))
         core.ParameterGrid().setValueColumnWidth(FirstStartValueColumnWidthPx);
-    Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
+    if (profileUnmade)
+        Report(core, core.LoadBuiltInDefaultsWithoutSaving());
+    else
+        Report(core, core.LoadStartUpProfile(cl.profileFileName, cl.overrides, cl.pairSeparator, cl.valueSeparator));
     windows.Main().refreshStartStopCaption();
+    if (!unmadeFolders.isEmpty()) {
+        // Said once: in the log window, and in a box over the program.
+        const QString text = UnmadeFoldersText(unmadeFolders, profileUnmade);
+        core.LogLine(text.toStdString(), LogCode::Event);
+        QTextStream(stderr) << "okulon: " << text << "\n";
+        // Over the program once it runs, not in the middle of its start.
+        QTimer::singleShot(0, &windows.Main(), [&dialogs, &windows, text] { dialogs.showError(&windows.Main(), text); });
+    }
 
     TRaspGlaz& main = windows.Main();
     core.DriveFromEventLoop([&main] { return main.isVisible(); });

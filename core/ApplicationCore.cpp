@@ -140,13 +140,41 @@ CommandErrors ApplicationCore::RunCommand(Command&& command)
     return command();
 }
 
+namespace {
+
+// Every file beside the program; the folder as the path gives it (empty for
+// a bare name), so that the files are named exactly after the path.
+ProgramFolders FoldersBeside(const QString& programPath)
+{
+    QString folder = programPath.left(programPath.size() - QFileInfo(programPath).fileName().size());
+    if (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return {folder, folder, folder, false};
+}
+
+QString PathIn(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+} // namespace
+
 ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
-    : programPath_(programPath)
-    , programFolder_(QFileInfo(programPath).absolutePath())
-    , localisation_(parameters_, programFolder_)
-    , programLog_(ports.Log ? nullptr : std::make_unique<EventLog>(programPath))
+    : ApplicationCore(QFileInfo(programPath).fileName(), FoldersBeside(programPath), ports)
+{
+}
+
+ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolders& folders, CorePorts ports)
+    : dataFolder_(QFileInfo(PathIn(folders.data, programName)).absolutePath())
+    , profileFolder_(QFileInfo(PathIn(folders.profile, programName)).absolutePath())
+    , localisation_(parameters_, profileFolder_)
+    , programLog_(ports.Log ? nullptr
+                            : std::make_unique<EventLog>(folders.withLogFile ? PathIn(folders.log, programName)
+                                                                             : QString()))
     , keyGuard_(ports.Keys, ports.Log ? ports.Log : programLog_.get())
-    , profiles_(parameters_, localisation_, programPath)
+    , profiles_(parameters_, localisation_, PathIn(folders.profile, programName))
     , files_([this] { return profiles_.profileFileName().toStdString(); })
     , ctx_(state_, parameters_)
     , ownPrompt_(ports.Prompt ? nullptr : std::make_unique<RelayPrompt>())
@@ -162,7 +190,7 @@ ApplicationCore::ApplicationCore(const QString& programPath, CorePorts ports)
     ctx_.Clock = ports.Clock;
     // Every key goes through the guard, so none can reach our own windows.
     ctx_.Keys = &keyGuard_;
-    ctx_.ProgramFolder = (programFolder_ + QLatin1Char('/')).toStdString();
+    ctx_.ProgramFolder = (dataFolder_ + QLatin1Char('/')).toStdString();
     profiles_.setAutoSaveNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
     profiles_.setRefusedValueNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
     profiles_.setApplyConfiguration([this](const QString& file) {
@@ -298,6 +326,12 @@ CommandErrors ApplicationCore::LoadStartUpProfile(const QString& file, const QSt
     });
 }
 
+CommandErrors ApplicationCore::LoadBuiltInDefaultsWithoutSaving()
+{
+    profiles_.disableSaving();
+    return LoadBuiltInDefaults();
+}
+
 CommandErrors ApplicationCore::LoadBuiltInDefaults()
 {
     return RunCommand([&]() -> CommandErrors {
@@ -318,6 +352,10 @@ bool ApplicationCore::SaveProfileForExit(int frameLeft, int frameTop)
 {
     parameters_.SetParamInt(Param::TargetLeft, frameLeft);
     parameters_.SetParamInt(Param::TargetTop, frameTop);
+    // Running without a profile was told at start-up: nothing is meant to
+    // be written, so nothing failed.
+    if (profiles_.savingDisabled())
+        return true;
     return SaveProfileLogged(QString());
 }
 
@@ -351,7 +389,7 @@ void ApplicationCore::LogExit()
 
 bool ApplicationCore::ShutDown()
 {
-    const bool saved = SaveProfileLogged(QString());
+    const bool saved = profiles_.savingDisabled() || SaveProfileLogged(QString());
     StopForExit();
     LogExit();
     return saved;

@@ -24,6 +24,7 @@
 #include "RecognitionLoop.h"
 #include "SampleMatrix.h"
 #include "EventLog.h"
+#include "UserFolders.h"
 
 #include <QString>
 
@@ -70,6 +71,9 @@ public:
     // sound and language files, and the default profile and the log file are
     // named after it.
     ApplicationCore(const QString& programPath, CorePorts ports);
+    // The shipped files in folders.data; the default profile and the log file
+    // named after programName ("okulon") in folders.profile and folders.log.
+    ApplicationCore(const QString& programName, const ProgramFolders& folders, CorePorts ports);
     ~ApplicationCore();
     ApplicationCore(const ApplicationCore&) = delete;
     ApplicationCore& operator=(const ApplicationCore&) = delete;
@@ -83,7 +87,10 @@ public:
     Profiles& ProfileFiles() { return profiles_; }
     // The program's event log; null when the ports named another log.
     EventLog* ProgramLog() { return programLog_.get(); }
-    QString ProgramFolder() const { return programFolder_; }
+    // Where the shipped files are read from.
+    QString DataFolder() const { return dataFolder_; }
+    // Where the default profile lies and -profile= names are looked for.
+    QString ProfileFolder() const { return profileFolder_; }
     bool Busy() const { return busyDepth_ > 0; }
 
     // Start-up: the profile loaded with apply (with the command line's
@@ -93,10 +100,15 @@ public:
     // Start-up without a profile file: the built-in values, the language they
     // name, and the configuration applied twice.
     CommandErrors LoadBuiltInDefaults();
+    // Start-up when the profile's folder could not be made: the built-in
+    // values, and neither the profile nor the window places are saved.
+    CommandErrors LoadBuiltInDefaultsWithoutSaving();
+    bool SavingDisabled() const { return profiles_.savingDisabled(); }
     // The close of the main window, in three steps; the windows are hidden and
     // closed between them.
     // 1. The capture frame's position into the target's left and top, then
-    //    the profile saved. False (and logged) when it could not be written.
+    //    the profile saved. False (and logged) when it could not be written;
+    //    true without writing when saving is disabled.
     bool SaveProfileForExit(int frameLeft, int frameTop);
     // 2. Everything stopped: no structure points, the recognition loop and
     //    its frame timer stopped, a running calibration ended, a key still
@@ -231,8 +243,8 @@ private:
     // The profile saved into file (empty: the current profile); a failure is logged.
     bool SaveProfileLogged(const QString& file);
 
-    QString programPath_;
-    QString programFolder_;
+    QString dataFolder_;
+    QString profileFolder_;
     ParameterStore parameters_;
     Localisation localisation_;
     std::unique_ptr<EventLog> programLog_;

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Okulon need.
+# Installs the Debian 12 packages that building, running, packaging and testing
+# Okulon need (the package's checks: lintian, desktop-file-validate,
+# appstreamcli, man; its dependencies: dpkg-shlibdeps from dpkg-dev; its icons:
+# rsvg-convert from librsvg2-bin).
 # Only what is missing is installed; a machine that has everything is left alone.
 # --fuzz adds clang and libFuzzer for scripts/fuzz.sh; --windows adds the
 # mingw-w64 compilers, Wine and GoogleTest's sources for scripts/build-windows.sh.
@@ -12,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxcb1-dev libxinerama-dev
   xvfb xauth openbox x11-utils xdotool imagemagick feh
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
 )
 for option in "$@"; do
   case "$option" in

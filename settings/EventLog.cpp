@@ -26,7 +26,7 @@ QString LogFileNameFor(const QString& programPath)
 
 EventLog::EventLog(QString programPath, Now now, QObject* parent)
     : QObject(parent)
-    , m_logFile(LogFileNameFor(programPath))
+    , m_logFile(programPath.isEmpty() ? QString() : LogFileNameFor(programPath))
     , m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); }))
     , m_title(QStringLiteral("Event Log"))
 {
@@ -71,6 +71,8 @@ void EventLog::addWindowLine(const QString& line)
 
 void EventLog::appendToFile(const QByteArray& bytes)
 {
+    if (m_logFile.isEmpty())
+        return;
     // Unbuffered, so that a full disk shows in the write itself.
     QFile f(m_logFile);
     const bool written = f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)

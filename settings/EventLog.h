@@ -29,6 +29,7 @@ public:
     // few megabytes at most.
     static constexpr qsizetype KeptWindowLines = 20000;
 
+    // An empty programPath: no log file, the lines go to the window only.
     explicit EventLog(QString programPath, Now now = {}, QObject* parent = nullptr);
 
     // code: a window part (LogCode::WindowLine or StampedWindowLine) plus a

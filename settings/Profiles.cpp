@@ -307,6 +307,8 @@ void Profiles::LoadSettingsFile(const QString& fileNameIn, bool apply, const QSt
 bool Profiles::SaveProfileFile(const QString& fileNameIn)
 {
     BusyScope busy(m_busy);
+    if (fileNameIn.isEmpty() && m_savingDisabled)
+        return false;
     const QString fileName = fileNameIn.isEmpty() ? m_profileFileName : fileNameIn;
     if (fileName.isEmpty())
         return false;
@@ -367,6 +369,8 @@ void Profiles::restoreWindow(Storage s)
 
 bool Profiles::saveWindow(Storage s)
 {
+    if (m_savingDisabled)
+        return false;
     const QString file = storageFile(m_storages[s]);
     IniDocument ini;
     if (QFileInfo(file).isFile())

@@ -120,6 +120,12 @@ public:
     void restoreWindow(Storage s);
     bool saveWindow(Storage s);
 
+    // No file to keep the profile in: the windows' own saves and the save of
+    // the current profile do nothing from now on (and return false). A save
+    // into a file the user names still writes it.
+    void disableSaving() { m_savingDisabled = true; }
+    bool savingDisabled() const { return m_savingDisabled; }
+
     static QStringList defaultProfileText();
 
 private:
@@ -138,6 +144,7 @@ private:
     std::function<void(const QString&)> m_autoSaveNotice;
     std::function<void(const QString&)> m_refusedValueNotice;
     bool m_autoSaveFailing = false;
+    bool m_savingDisabled = false;
 };
 
 // The program's path with its extension replaced by ".ini".

@@ -15,11 +15,6 @@ constexpr double ProductFontScale = 1.5;
 
 } // namespace
 
-QString ProgramVersion()
-{
-    return QStringLiteral(OKULON_VERSION_TEXT);
-}
-
 QString AboutVersionText()
 {
     return QStringLiteral("Version ") + ProgramVersion();

@@ -3,6 +3,7 @@
 
 #include "CaptionTree.h"
 #include "Profiles.h"
+#include "ProgramInfo.h"
 #include "StoredGeometry.h"
 
 #include <QDialog>
@@ -15,8 +16,6 @@ class QPushButton;
 namespace okulon {
 
 // The version line the about window shows under the product name.
-// The program's version, "0.1.0".
-QString ProgramVersion();
 QString AboutVersionText();
 
 class TfAbout : public QDialog {

@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace okulon::test {
 namespace {
@@ -151,6 +152,19 @@ TEST_F(EventLogTest, ReadOnlyFolderIsToldOnce)
         GTEST_SKIP() << "neither a read-only folder nor the user nobody is available here";
     EXPECT_EQ(run, ReadOnlyRun::Passed);
     EXPECT_EQ(readFile(LogFileNameFor(program)), "kept\r\n");
+}
+
+TEST_F(EventLogTest, WithoutAFileTheLinesGoToTheWindowOnly)
+{
+    EventLog windowOnly(QString(), [this] { return now; });
+    int told = 0;
+    QObject::connect(&windowOnly, &EventLog::fileWriteFailed, [&] { ++told; });
+    windowOnly.writeLog("shown", 23);
+    windowOnly.writeLog("shown too", 12);
+    EXPECT_EQ(windowOnly.lines().size(), 2);
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(windowOnly.logFileName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(".log")));
 }
 
 TEST(LogFileName, ReplacesTheExtensionOrAddsOne)

@@ -13,9 +13,11 @@ bool TranslucentWindowsAvailable();
 
 // Makes only a border of borderPx around window visible. The mouse still
 // reaches the whole rectangle: presses, moves and releases inside it are
-// given to mouseTarget as if they had landed on it. Follows the window as it
-// moves, resizes, shows and hides. Does nothing where the window system has
-// no such shapes.
+// given to mouseTarget as if they had landed on it, wherever the window
+// system moves, resizes, restacks, hides and shows the window. A press gives
+// the window the keyboard; after a release (which hides the window and shows
+// it again) the keyboard comes back to it unless the user gave it to another
+// window meanwhile. Does nothing where the window system has no such shapes.
 void ShowOutlineOnly(QWidget* window, QWidget* mouseTarget, int borderPx);
 
 } // namespace okulon

@@ -45,7 +45,16 @@ DRAGS = [
 
 def frame_geometry(window):
     """(left, top, width, height, viewable) of a window as the X server has it."""
-    info = desktop.run("xwininfo", "-id", str(window))
+    # xwininfo fails now and then while the window manager frames the window
+    # anew (after a drop, the frame is hidden and shown): ask again then.
+    for attempt in range(10):
+        done = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, timeout=20)
+        if done.returncode == 0:
+            break
+        time.sleep(0.05)
+    else:
+        raise Failure(f"xwininfo does not know window {window}: {done.stderr.strip()}")
+    info = done.stdout
 
     def number(label):
         return int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
@@ -118,8 +127,9 @@ def wait_size(frame, width, height, situation):
              lambda: f"{situation}: the frame is {frame_geometry(frame)[2:4]}, expected {(width, height)}")
 
 
-def active_window():
-    done = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+def keyboard_window():
+    """The window that has the keyboard (the X input focus)."""
+    done = subprocess.run(["xdotool", "getwindowfocus", "-f"], capture_output=True, text=True)
     return int(done.stdout) if done.returncode == 0 and done.stdout.strip() else 0
 
 
@@ -156,8 +166,8 @@ def main():
         place = drag_round(frame, "after the start")
 
         # The drop gave the frame the keyboard back: its Ctrl+arrows work.
-        wait_for(lambda: active_window() == frame,
-                 lambda: f"after a drag the frame does not have the keyboard (active: {active_window()})")
+        wait_for(lambda: keyboard_window() == frame,
+                 lambda: f"after a drag the frame does not have the keyboard (window {keyboard_window()} has it)")
         desktop.run("xdotool", "key", "ctrl+Right")
         width += SIZE_STEP
         wait_size(frame, width, HEIGHT, "Ctrl+Right")
@@ -199,19 +209,20 @@ def main():
             delta = (20, 15) if drop % 2 else (-20, -15)
             desktop.run("xdotool", *drag_commands(press_point(frame, CENTRE), delta),
                         "windowactivate", str(okulon.main))
-            wait_for(lambda: active_window() == okulon.main,
-                     lambda: f"the main window was not activated after drop {drop} (active: {active_window()})")
+            wait_for(lambda: keyboard_window() == okulon.main,
+                     lambda: f"the main window did not get the keyboard after drop {drop} "
+                             f"(window {keyboard_window()} has it)")
             desktop.run("xdotool", "key", "F7")
             shown = not shown
             wait_for(lambda: stripes_shown() == shown,
                      lambda: f"F7 pressed in the main window right after drop {drop} did not "
-                             f"{'show' if shown else 'hide'} the stripes diagram (active: {active_window()}, "
+                             f"{'show' if shown else 'hide'} the stripes diagram (keyboard: {keyboard_window()}, "
                              f"main window {okulon.main}, frame {frame})")
             place = (place[0] + delta[0], place[1] + delta[1])
             wait_shown(frame, place, f"after drop {drop} and F7")
             time.sleep(0.5)
-            if active_window() != okulon.main:
-                raise Failure(f"after drop {drop} window {active_window()} took the keyboard from the main window "
+            if keyboard_window() != okulon.main:
+                raise Failure(f"after drop {drop} window {keyboard_window()} took the keyboard from the main window "
                               f"{okulon.main} (the frame is {frame})")
 
         # F10: the program saves where the frame is.

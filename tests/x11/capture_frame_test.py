@@ -147,6 +147,13 @@ def saved_position(okulon):
     return int(values["ParameterItem27"]), int(values["ParameterItem28"])
 
 
+def visible_windows():
+    """The windows of ours on the screen now (menus included)."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "okulon"],
+                         capture_output=True, text=True).stdout
+    return set(out.split())
+
+
 def main():
     okulon_path, profile = sys.argv[1:3]
     okulon = desktop.Okulon(okulon_path, profile, {
@@ -177,8 +184,14 @@ def main():
         # A right-button drop, then "Width +" from the context menu that
         # opens at the pointer, over the frame, a moment later.
         x, y = press_point(frame, CENTRE)
+        before = visible_windows()
         desktop.run("xdotool", "mousemove", str(x), str(y), "click", "3")
-        time.sleep(1.0)
+        # The menu opens after the drop's screen copy, which takes longer on a
+        # loaded machine or under the sanitizers: wait until it is there.
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and not (visible_windows() - before):
+            time.sleep(0.1)
+        time.sleep(0.3)
         desktop.run("xdotool", "mousemove", str(x + 30), str(y + 12), "click", "1")
         width += SIZE_STEP
         wait_size(frame, width, HEIGHT, 'the menu\'s "Width +"')

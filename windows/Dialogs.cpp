@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "ASCIICodeDialog.h"
+#include "StoredGeometry.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -33,12 +34,9 @@ QString NameFiltersFromPairs(const QString& pairs)
 QPoint DialogPlacement(QSize dialog, const QRect& owner, const QRect& screen)
 {
     const QRect around = owner.isValid() ? owner : screen;
-    QPoint p(around.x() + (around.width() - dialog.width()) / 2, around.y() + (around.height() - dialog.height()) / 2);
-    if (screen.isValid()) {
-        p.setX(std::max(screen.left(), std::min(p.x(), screen.right() + 1 - dialog.width())));
-        p.setY(std::max(screen.top(), std::min(p.y(), screen.bottom() + 1 - dialog.height())));
-    }
-    return p;
+    const QPoint p(around.x() + (around.width() - dialog.width()) / 2,
+                   around.y() + (around.height() - dialog.height()) / 2);
+    return screen.isValid() ? KeepWholeOn(p, dialog, screen) : p;
 }
 
 namespace {
@@ -67,22 +65,12 @@ private:
         if (!screen)
             return;
         // Frame margins are known only once the window manager framed the
-        // window: until then the title bar is allowed for by the margins of
-        // the owner, which has the same frame.
-        const QMargins frame = FrameMargins(m_dialog).isNull() && owner ? FrameMargins(owner)
-                                                                        : FrameMargins(m_dialog);
-        const QSize outer = m_dialog->size().grownBy(frame);
+        // window: until then the title bar is allowed for by the owner's,
+        // which has the same frame.
+        const QSize outer = ExpectedFrame(m_dialog, owner).size();
         const QPoint at = DialogPlacement(outer, ownerShown ? owner->frameGeometry() : QRect(),
                                           screen->availableGeometry());
         m_dialog->move(at);
-    }
-
-    static QMargins FrameMargins(const QWidget* w)
-    {
-        const QRect outer = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                outer.bottom() - inner.bottom()};
     }
 
     QWidget* m_dialog;

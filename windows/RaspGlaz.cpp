@@ -427,15 +427,8 @@ void TRaspGlaz::showWindow(QWidget* window, bool show)
         if (w && w != window && w->isVisible())
             onTop << w->frameGeometry();
     if (const QScreen* screen = window->screen(); screen && !onTop.isEmpty()) {
-        QRect frame = window->frameGeometry();
-        if (frame == window->geometry()) {
-            // Not framed yet: it gets a frame like this window's.
-            const QRect outer = frameGeometry();
-            const QRect inner = geometry();
-            frame = QRect(frame.topLeft(), window->size().grownBy({inner.left() - outer.left(), inner.top() - outer.top(),
-                                                                   outer.right() - inner.right(),
-                                                                   outer.bottom() - inner.bottom()}));
-        }
+        // Not framed yet, it gets a frame like this window's.
+        const QRect frame = ExpectedFrame(window, this);
         const QRect placed = PlaceClearOf(frame, onTop, screen->availableGeometry());
         if (placed != frame)
             window->move(placed.topLeft());

@@ -1,6 +1,7 @@
 #include "StoredGeometry.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
@@ -58,14 +59,26 @@ QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback)
             nearest = &s;
         }
     }
-    // Inside the screen where it fits; a window larger than the screen keeps
-    // its top-left corner on it.
-    const int left = std::clamp(stored.left(), nearest->left(),
-                                std::max(nearest->left(), nearest->right() + 1 - stored.width()));
-    const int top = std::clamp(stored.top(), nearest->top(),
-                               std::max(nearest->top(), nearest->bottom() + 1 - stored.height()));
-    stored.moveTo(left, top);
+    stored.moveTo(KeepWholeOn(stored.topLeft(), stored.size(), *nearest));
     return stored;
+}
+
+QPoint KeepWholeOn(QPoint topLeft, QSize size, const QRect& screen)
+{
+    return {std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())),
+            std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
+}
+
+QRect ExpectedFrame(const QWidget* window, const QWidget* framedLike)
+{
+    const QRect frame = window->frameGeometry();
+    if (frame != window->geometry() || !framedLike)
+        return frame;
+    const QRect outer = framedLike->frameGeometry();
+    const QRect inner = framedLike->geometry();
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom());
+    return QRect(frame.topLeft(), window->size().grownBy(margins));
 }
 
 QRect PlaceClearOf(const QRect& window, const QList<QRect>& obstacles, const QRect& screen)
@@ -84,10 +97,9 @@ QRect PlaceClearOf(const QRect& window, const QList<QRect>& obstacles, const QRe
                                  {window.left(), o.bottom() + 1},
                                  {o.left() - w, window.top()},
                                  {window.left(), o.top() - h}};
-        for (QPoint p : beside) {
+        for (const QPoint& side : beside) {
             // Slid along the obstacle's side to lie on the screen.
-            p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - w)));
-            p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h)));
+            const QPoint p = KeepWholeOn(side, window.size(), screen);
             const QRect candidate(p, window.size());
             if (!screen.contains(candidate) || !clear(candidate))
                 continue;

@@ -6,7 +6,9 @@
 
 #include "Profiles.h"
 
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,15 @@ inline constexpr int MinVisibleWindowPartPx = 40;
 // every screen, or whose top edge (where the title bar lies: the rectangle's
 // corner is the frame's) is on no screen, is moved onto the screen nearest to it.
 QRect KeepOnScreens(QRect stored, const QList<QRect>& screens, QRect fallback);
+
+// The top-left corner that puts a rectangle of the given size whole inside
+// screen, as near to topLeft as it can; a rectangle larger than the screen
+// keeps its top-left corner (and so its title bar) on it.
+QPoint KeepWholeOn(QPoint topLeft, QSize size, const QRect& screen);
+
+// The rectangle a window's frame covers, or will cover once the window
+// manager frames it: a window not framed yet gets the frame of framedLike.
+QRect ExpectedFrame(const QWidget* window, const QWidget* framedLike);
 
 // Where a window (its frame's rectangle) goes so that none of the obstacles
 // (our windows that stay on top) covers any of it: where it is when none does;

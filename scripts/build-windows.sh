@@ -5,20 +5,20 @@
 #   scripts/build-windows.sh [--test [LINUX_BUILD_DIR]]
 #
 # Into $OKULON_WINDOWS_BUILD_DIR (build-windows/ by default):
-#   x86_64/  the engine, the file formats, the application core, the Win32
-#            backend, okulon-replay.exe and the tests (64-bit). Its QtCore and
-#            QtGui are built once from Debian's own qt6-base sources, the same
-#            version as the host's Qt tools, into $OKULON_WINDOWS_QT_DIR
-#            (~/.cache/okulon/ by default), and taken from there afterwards.
+#   x86_64/  the whole program (okulon.exe with its windows), okulon-replay.exe
+#            and the tests (64-bit). Their Qt (Core, Gui, Widgets, Network,
+#            Test and the Windows platform, static) is built once from
+#            Debian's own qt6-base sources, the same version as the host's Qt
+#            tools, into $OKULON_WINDOWS_QT_DIR (~/.cache/okulon/ by
+#            default), and taken from there afterwards.
 #   i686/    the engine and the Win32 backend with their tests (32-bit x86, no Qt).
-# The windows need Qt Widgets for Windows, which Debian does not have: see
-# "Windows" in the README for building the whole program on Windows.
 #
-# --test runs the 64-bit tests under Wine on a virtual X server, prints the
-# screen-copy and key figures, and checks that okulon-replay.exe prints the
-# same bytes as the Linux build's okulon-replay (LINUX_BUILD_DIR, build/ by
-# default; built first when missing) on the demo. 32-bit programs are only
-# built: running them needs Wine's 32-bit half (wine32:i386).
+# --test runs the 64-bit tests under Wine on a virtual X server (okulon.exe
+# from its archive among them), prints the screen-copy and key figures, and
+# checks that okulon-replay.exe prints the same bytes as the Linux build's
+# okulon-replay (LINUX_BUILD_DIR, build/ by default; built first when
+# missing) on the demo. 32-bit programs are only built: running them needs
+# Wine's 32-bit half (wine32:i386).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${OKULON_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -42,45 +42,94 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# ---- QtCore and QtGui for 64-bit Windows --------------------------------------
+# ---- Qt for 64-bit Windows --------------------------------------
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
 qt_upstream=${qt_version%%+*}
 qt_upstream=${qt_upstream%%-*}
 cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}
-qt_dir=${OKULON_WINDOWS_QT_DIR:-$cache/okulon/qt-$qt_version-mingw64-static}
+qt_dir=${OKULON_WINDOWS_QT_DIR:-$cache/okulon/qt-$qt_version-mingw64-widgets}
+
+# Debian's source packages need deb-src lines: the machine's own Debian
+# sources for its release, each turned into a deb-src line, so that the source
+# comes from where the binary packages came from.
+write_deb_src_lines() {
+  local codename list=/etc/apt/sources.list.d/okulon-deb-src.sources
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$codename" ] || { echo "build-windows: /etc/os-release names no release" >&2; exit 1; }
+  local stanzas
+  stanzas=$(
+    # deb822 files: every enabled stanza of type deb for this release's main
+    # component, as the same stanza of type deb-src.
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if [ -f "$f" ] && [ "$f" != "$list" ]; then cat "$f"; echo; fi
+    done | awk -v rel="$codename" '
+      function flush() {
+        if (types ~ /(^| )deb( |$)/ && suites ~ ("(^| )" rel "(-updates)?( |$)") && comps ~ /(^| )main( |$)/ && enabled !~ /^no$/) {
+          print "Types: deb-src"; print "URIs: " uris; print "Suites: " suites; print "Components: main"
+          if (signed != "") print "Signed-By: " signed
+          print ""
+        }
+        types = uris = suites = comps = signed = enabled = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      { key = $1; sub(/:$/, "", key); val = $0; sub(/^[^:]*:[ \t]*/, "", val)
+        if (key == "Types") types = val; else if (key == "URIs") uris = val
+        else if (key == "Suites") suites = val; else if (key == "Components") comps = val
+        else if (key == "Signed-By") signed = val; else if (key == "Enabled") enabled = val }
+      END { flush() }'
+    # One-line files: "deb [options] URI SUITE COMPONENTS..." of this release with main.
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      if [ -f "$f" ]; then cat "$f"; fi
+    done | awk -v rel="$codename" '
+      $1 == "deb" {
+        i = 2; opts = ""
+        if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
+        uri = $i; suite = $(i + 1); main = 0
+        for (j = i + 2; j <= NF; j++) if ($j == "main") main = 1
+        if (!main || (suite != rel && suite != rel "-updates")) next
+        signed = ""
+        if (match(opts, /signed-by=[^] ]*/)) signed = substr(opts, RSTART + 10, RLENGTH - 10)
+        print "Types: deb-src"; print "URIs: " uri; print "Suites: " suite; print "Components: main"
+        if (signed != "") print "Signed-By: " signed
+        print ""
+      }')
+  if [ -z "$stanzas" ]; then
+    echo "build-windows: no apt source of Debian $codename's main component to take the Qt sources from" >&2
+    exit 1
+  fi
+  printf '%s\n' "$stanzas" | $sudo tee "$list" >/dev/null
+  $sudo apt-get update -qq
+}
 
 build_qt() {
   local work=$out/qt-build
   rm -rf "$work"
   mkdir -p "$work"
-  echo "== QtCore and QtGui $qt_version for Windows (once; kept in $qt_dir)"
+  echo "== Qt $qt_version for Windows: Core, Gui, Widgets, Network, Test and the Windows platform (once; kept in $qt_dir)"
+  local started=$SECONDS
   if ! (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null 2>&1); then
-    # Debian's source packages need a deb-src line.
-    $sudo tee /etc/apt/sources.list.d/okulon-deb-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-    $sudo apt-get update -qq
+    write_deb_src_lines
     (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null)
   fi
   tar -C "$work" -xf "$work"/qt6-base_*.orig.tar.xz
   local src
   src=$(echo "$work"/qtbase-everywhere-src-*)
-  # Windows' platform plugin needs wintab.h, which Debian's sources leave out;
-  # the core needs no platform plugin.
-  sed -i 's/^    add_subdirectory(windows)$/    # left out: it needs wintab.h/' "$src/src/plugins/platforms/CMakeLists.txt"
-  # Static, and only what the core below the windows uses.
+  # Static, and only what the program uses. Tablet events are left out: the
+  # Windows platform's tablet support needs wintab.h, which neither mingw-w64
+  # nor Debian's Qt sources have. Accessibility stays: screen readers read the
+  # windows through UI Automation. Without OpenGL, the choice of an OpenGL
+  # library at run time (dynamicgl) must go too: the platform would still
+  # call into it.
   cmake -S "$src" -B "$work/build" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DCMAKE_INSTALL_PREFIX="$qt_dir.partial" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_widgets=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_opengl=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_vulkan=OFF -DFEATURE_directwrite=OFF -DFEATURE_direct2d=OFF -DFEATURE_accessibility=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=ON \
+    -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF \
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_vulkan=OFF -DFEATURE_directwrite=OFF -DFEATURE_direct2d=OFF \
     -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
     >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log" >&2; exit 1; }
@@ -91,8 +140,9 @@ EOF
   rm -rf "$qt_dir"
   mv "$qt_dir.partial" "$qt_dir"
   rm -rf "$work"
+  echo "Qt for Windows built in $((SECONDS - started)) s"
 }
-if [ ! -f "$qt_dir/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+if [ ! -f "$qt_dir/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
   build_qt
 fi
 
@@ -102,11 +152,11 @@ mkdir -p "$out/include"
 cp /usr/include/SimpleIni.h "$out/include/"
 
 # ---- the two builds ------------------------------------------------------------
-echo "== Windows x86_64: core, backend, okulon-replay.exe, tests"
+echo "== Windows x86_64: okulon.exe, okulon-replay.exe, tests"
 cmake -S "$root" -B "$out/x86_64" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DOKULON_WINDOWS_QT="$qt_dir" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DSIMPLEINI_INCLUDE_DIR="$out/include" -DOKULON_WIDGETS=OFF -DOKULON_BUILD_BENCH=OFF \
+  -DSIMPLEINI_INCLUDE_DIR="$out/include" -DOKULON_BUILD_BENCH=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
 cmake --build "$out/x86_64" --parallel "$jobs"
 

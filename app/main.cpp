@@ -305,7 +305,8 @@ int main(int argc, char* argv[])
     const bool profileUnmade = unmadeFolders.contains(folders.profile);
     if (folders.inUserFolders && unmadeFolders.isEmpty()) {
         core.LogLine(QStringLiteral("The profile is kept in %1 and the event log in %2")
-                         .arg(folders.profile, folders.log).toStdString(),
+                         .arg(QDir::toNativeSeparators(folders.profile), QDir::toNativeSeparators(folders.log))
+                         .toStdString(),
                      LogCode::Event);
     }
 
@@ -348,6 +349,13 @@ int main(int argc, char* argv[])
     // and releasing a held key.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &main, &QWidget::close);
+    // The session ends (on Windows: log off, shut down): the system ends the
+    // program right after this signal, so the close runs within it. After
+    // the main window's own close it does nothing.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] {
+        if (!main.closing())
+            main.close();
+    });
 
     std::optional<DemoDirector> director;
     if (viewer) {
@@ -356,7 +364,7 @@ int main(int argc, char* argv[])
         const QRect v = viewer->frameGeometry();
         const QString at = QStringLiteral("360x240+%1+%2").arg(v.left()).arg(v.bottom() + DemoReceiverGap);
         director->Start(QApplication::applicationFilePath(),
-                        {ReceiverOption + u'=' + QString::fromLatin1(DemoReceiverTitle), QStringLiteral("-geometry"), at});
+                        {ReceiverOption + u'=' + QString::fromLatin1(DemoReceiverTitle), QStringLiteral("-qwindowgeometry"), at});
     }
     const int rc = QApplication::exec();
     platformLog.SetCore(nullptr);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace okulon {
 
@@ -14,6 +15,13 @@ QString BaseFolder(const QString& variable, const QString& home, const QString& 
     if (QDir::isAbsolutePath(variable))
         return QDir::cleanPath(variable);
     return QDir::cleanPath(home + u'/' + underHome);
+}
+
+// True when a file can be made (and is removed again) in the folder.
+bool CanCreateFileIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.okulon-write-test-XXXXXX"));
+    return probe.open();
 }
 
 } // namespace
@@ -30,9 +38,13 @@ ProgramFolders ChooseProgramFolders(const FolderFacts& facts)
         ? QDir::cleanPath(folder + u'/' + QLatin1String(SharedDataFolder))
         : folder;
     const QString name = QLatin1String(UserFolderName);
+    f.inUserFolders = true;
+    if (!facts.localAppData.isEmpty()) {
+        f.profile = f.log = QDir::cleanPath(QDir::fromNativeSeparators(facts.localAppData)) + u'/' + name;
+        return f;
+    }
     f.profile = BaseFolder(facts.configHome, facts.home, QStringLiteral(".config")) + u'/' + name;
     f.log = BaseFolder(facts.stateHome, facts.home, QStringLiteral(".local/state")) + u'/' + name;
-    f.inUserFolders = true;
     return f;
 }
 
@@ -41,10 +53,11 @@ FolderFacts ReadFolderFacts(const QString& programFolder)
     FolderFacts facts;
     facts.programFolder = programFolder;
     facts.sharedDataFolderExists = QFileInfo(programFolder + u'/' + QLatin1String(SharedDataFolder)).isDir();
-    facts.programFolderWritable = QFileInfo(programFolder).isWritable();
+    facts.programFolderWritable = QFileInfo(programFolder).isDir() && CanCreateFileIn(programFolder);
     facts.home = QDir::homePath();
     facts.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     facts.stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    facts.localAppData = qEnvironmentVariable("LOCALAPPDATA");
     return facts;
 }
 

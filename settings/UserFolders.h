@@ -5,7 +5,9 @@
 // keeps everything beside the program. An installed copy, whose shipped files
 // lie in ../share/okulon from the program's folder, and any copy whose folder
 // cannot be written keep the user's files in the user's folders instead: the
-// profile under the XDG config folder, the log under the XDG state folder.
+// profile under the XDG config folder, the log under the XDG state folder; on
+// Windows both in the local application data folder (%LOCALAPPDATA%), as a
+// profile holds screen positions of this computer.
 #pragma once
 
 #include <QString>
@@ -25,6 +27,7 @@ struct FolderFacts {
     QString home;       // the user's home folder
     QString configHome; // $XDG_CONFIG_HOME as set (may be empty or relative)
     QString stateHome;  // $XDG_STATE_HOME as set (may be empty or relative)
+    QString localAppData; // %LOCALAPPDATA% as set: Windows sets it, other systems do not
 };
 
 struct ProgramFolders {
@@ -41,11 +44,15 @@ struct ProgramFolders {
     bool operator==(const ProgramFolders&) const = default;
 };
 
-// The choice itself, from the facts alone. XDG folders that are not absolute
-// are ignored, as the XDG base directory rules say.
+// The choice itself, from the facts alone. The local application data folder,
+// where the system names one, comes first; XDG folders that are not absolute are ignored, as the
+// XDG base directory rules say.
 ProgramFolders ChooseProgramFolders(const FolderFacts& facts);
 
-// The facts of this process: the file system and the environment.
+// The facts of this process: the file system and the environment. The
+// program folder counts as writable when a file can be made in it: on Windows
+// the folder's attributes do not tell (Program Files is read-only through its
+// access rights alone).
 FolderFacts ReadFolderFacts(const QString& programFolder);
 
 // Creates a user folder (and its parents) readable by its owner only. False

@@ -382,11 +382,11 @@ int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nati
 
 int VirtualKeyFromKeyEvent(const QKeyEvent& event)
 {
-#ifdef Q_OS_WIN
-    if (event.nativeVirtualKey() != 0 && event.nativeVirtualKey() < quint32(CodeCount))
-        return int(event.nativeVirtualKey());
-#endif
     const QString platform = QGuiApplication::platformName();
+    // Windows gives the virtual key itself (xcb gives a key symbol there).
+    if (platform == QLatin1String("windows") && event.nativeVirtualKey() != 0
+        && event.nativeVirtualKey() < quint32(CodeCount))
+        return int(event.nativeVirtualKey());
     const bool xkbKeyCodes = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
     return VirtualKeyFromQtKey(event.key(), event.modifiers(), xkbKeyCodes ? event.nativeScanCode() : 0);
 }

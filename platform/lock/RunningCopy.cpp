@@ -1,5 +1,7 @@
 #include "RunningCopy.h"
 
+#include "ForegroundPermission.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -49,6 +51,7 @@ bool RunningCopyListener::listening() const
 
 bool AskRunningCopyToShow(const QString& channel, int timeoutMs)
 {
+    LetAnotherProcessComeForward();
     QLocalSocket socket;
     socket.connectToServer(channel);
     if (!socket.waitForConnected(timeoutMs))

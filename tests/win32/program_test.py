@@ -8,7 +8,8 @@ profile written beside it; the end of the Windows session closes it the same
 way ("Exit" in its log); and the demo makes its receiver print key-down and
 key-up lines.
 
-Runs on the X display and Wine prefix of its caller (DISPLAY, WINEPREFIX).
+Runs on the X display and Wine prefix of its caller (DISPLAY, WINEPREFIX),
+with openbox started there for the test when no window manager runs.
 
 usage: program_test.py BUILD_DIR [SCREENSHOT_DIR]
 """
@@ -51,13 +52,8 @@ def wait_window(title_regex, timeout=60.0):
 
 
 def key(window, name):
-    """A real key press for the window: it takes the keyboard first, through
-    the window manager where one runs, else directly."""
-    activated = subprocess.run(["xdotool", "windowactivate", "--sync", str(window)],
-                               capture_output=True, text=True, timeout=10)
-    if activated.returncode != 0 or "not support" in activated.stderr:
-        run("xdotool", "windowraise", str(window))
-        run("xdotool", "windowfocus", "--sync", str(window))
+    """A real key press for the window, activated first as a click would."""
+    run("xdotool", "windowactivate", "--sync", str(window))
     time.sleep(0.3)
     run("xdotool", "key", "--clearmodifiers", name)
 
@@ -194,11 +190,33 @@ def demo(folder, shots):
     wait_closed(DEMO_RECEIVER_TITLE, 20)
 
 
+def window_manager_runs():
+    check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+    return "window id" in check.stdout
+
+
+def start_window_manager():
+    """openbox on the caller's display, unless a window manager runs there:
+    Wine gives a window the keyboard only when it is activated, as a user's
+    click would, which a window manager does."""
+    if window_manager_runs():
+        return None
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while not window_manager_runs():
+        if time.monotonic() > deadline or wm.poll() is not None:
+            raise Failure("openbox did not start")
+        time.sleep(0.1)
+    return wm
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     work = tempfile.mkdtemp(prefix="okulon-windows-")
+    wm = None
     try:
+        wm = start_window_manager()
         folder = make_package(build, work)
         main_window_and_second_copy(folder, shots)
         session_end(folder)
@@ -209,6 +227,9 @@ def main():
             print(e.stderr, file=sys.stderr)
         return 1
     finally:
+        if wm:
+            wm.terminate()
+            wm.wait()
         shutil.rmtree(work, ignore_errors=True)
     return 0
 

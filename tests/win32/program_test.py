@@ -198,16 +198,27 @@ def window_manager_runs():
 def start_window_manager():
     """openbox on the caller's display, unless a window manager runs there:
     Wine gives a window the keyboard only when it is activated, as a user's
-    click would, which a window manager does."""
+    click would, which a window manager does. openbox has been seen to end
+    at once now and then when started beside Wine's own start: it is tried
+    again."""
     if window_manager_runs():
         return None
-    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 20
-    while not window_manager_runs():
-        if time.monotonic() > deadline or wm.poll() is not None:
-            raise Failure("openbox did not start")
-        time.sleep(0.1)
-    return wm
+    said = ""
+    for _ in range(3):
+        log = tempfile.TemporaryFile()
+        wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while not window_manager_runs() and wm.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if window_manager_runs():
+            return wm
+        if wm.poll() is None:
+            wm.kill()
+        wm.wait()
+        log.seek(0)
+        said = log.read().decode(errors="replace").strip()
+        time.sleep(1.0)
+    raise Failure(f"openbox did not start (it said: {said or 'nothing'})")
 
 
 def main():

@@ -45,8 +45,8 @@ struct ProgramFolders {
 };
 
 // The choice itself, from the facts alone. The local application data folder,
-// where the system names one, comes first; XDG folders that are not absolute are ignored, as the
-// XDG base directory rules say.
+// where the system names one, comes first; XDG folders that are not absolute
+// are ignored, as the XDG base directory rules say.
 ProgramFolders ChooseProgramFolders(const FolderFacts& facts);
 
 // The facts of this process: the file system and the environment. The

@@ -23,17 +23,13 @@ import tempfile
 import time
 import zipfile
 
-
-class Failure(Exception):
-    pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
+import desktop  # noqa: E402
+from desktop import Failure, key, run  # noqa: E402
 
 
 MAIN_TITLE = "^Okulon by "
 DEMO_RECEIVER_TITLE = "^Okulon demo receiver$"
-
-
-def run(*args, timeout=60, cwd=None):
-    return subprocess.run(args, check=True, capture_output=True, text=True, timeout=timeout, cwd=cwd).stdout
 
 
 def windows(title_regex):
@@ -42,20 +38,8 @@ def windows(title_regex):
 
 
 def wait_window(title_regex, timeout=60.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = windows(title_regex)
-        if found:
-            return int(found[0])
-        time.sleep(0.2)
-    raise Failure(f"no window titled {title_regex!r} appeared within {timeout} s")
-
-
-def key(window, name):
-    """A real key press for the window, activated first as a click would."""
-    run("xdotool", "windowactivate", "--sync", str(window))
-    time.sleep(0.3)
-    run("xdotool", "key", "--clearmodifiers", name)
+    """Wine's first start of a program takes longer than a Linux one."""
+    return desktop.wait_window(title_regex, timeout)
 
 
 def screenshot(folder, name):
@@ -98,7 +82,7 @@ def wait_closed(title_regex, timeout):
 
 def make_package(build, into):
     """The archive as scripts/package-windows.sh makes it, unpacked; returns its folder."""
-    run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", into, timeout=300, cwd=build)
+    run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", into, timeout=300)
     archives = glob.glob(os.path.join(into, "Okulon-*-win64.zip"))
     if len(archives) != 1:
         raise Failure(f"cpack made {archives}, not one Okulon-*-win64.zip")

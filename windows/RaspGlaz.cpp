@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace okulon {
 
 namespace {
@@ -417,14 +419,16 @@ void TRaspGlaz::showWindow(QWidget* window, bool show)
 {
     if (!window)
         return;
+    m_hiddenByConfiguration.removeAll(window);
     if (!show) {
         window->hide();
         return;
     }
-    // Our windows that stay on top would hide it: it opens beside them.
+    // Our windows that stay on top would hide it: it opens beside them. One
+    // the configuration is about to hide is no longer in the way.
     QList<QRect> onTop;
     for (QWidget* w : {static_cast<QWidget*>(m_windows.FormP), m_windows.FormSettings})
-        if (w && w != window && w->isVisible())
+        if (w && w != window && w->isVisible() && !m_hiddenByConfiguration.contains(w))
             onTop << w->frameGeometry();
     if (const QScreen* screen = window->screen(); screen && !onTop.isEmpty()) {
         // Not framed yet, it gets a frame like this window's.
@@ -509,9 +513,14 @@ void TRaspGlaz::hideForConfiguration()
     Panel1->hide();
     pic2->hide();
     Lab_infoWobr->hide();
+    // The windows are hidden once the view parameters are in force, and only
+    // those the parameters do not show: most of them are shown again a moment
+    // later, and a window manager may lose a window that is unmapped and
+    // mapped again within milliseconds (openbox then leaves it unmapped).
+    m_hiddenByConfiguration.clear();
     for (QWidget* w : {m_windows.fAbout, m_windows.FormSettings, m_windows.FormLog, m_windows.Form_sot})
-        if (w)
-            w->hide();
+        if (w && w->isVisible())
+            m_hiddenByConfiguration.append(w);
 }
 
 void TRaspGlaz::applyViewParameters(const ViewParameters& p)
@@ -534,6 +543,9 @@ void TRaspGlaz::applyViewParameters(const ViewParameters& p)
     pic2->setVisible(p.VideoImage == 1);
     set(miShowSettingsForm, p.SettingsWindow, m_windows.FormSettings);
     set(m_log, p.EventLog, m_windows.FormLog);
+    for (const QPointer<QWidget>& w : std::exchange(m_hiddenByConfiguration, {}))
+        if (w)
+            w->hide();
 }
 
 void TRaspGlaz::setRecognitionRunning(bool running, const QString& caption)

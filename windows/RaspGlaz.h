@@ -8,7 +8,9 @@
 #include "Ports.h"
 #include "StoredGeometry.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -194,6 +196,9 @@ private:
     bool m_calibrating = false;
     QString m_statusCaption;
     bool m_f11PressedDuringCalibration = false;
+    // Windows a configuration hides unless its view parameters show them
+    // again (see hideForConfiguration).
+    QList<QPointer<QWidget>> m_hiddenByConfiguration;
 };
 
 } // namespace okulon

@@ -2,6 +2,7 @@
 // the offscreen platform, with the dialogs answered by the test.
 #include "ProgramFixture.h"
 
+#include "About.h"
 #include "CaptionTree.h"
 #include "FormLog.h"
 #include "FormP.h"
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+
+#include <optional>
 
 namespace okulon {
 namespace {
@@ -298,6 +301,56 @@ TEST_F(MainWindowTest, ConfigurationSetsMarksAndViewsFromTheParameters)
         EXPECT_EQ(main().pic2->isVisible(), value == 1);
         EXPECT_EQ(main().Panel1->isVisible(), value == 1);
         EXPECT_TRUE(main().Lab_infoWobr->isVisible()); // always shown
+    }
+}
+
+// Counts the times a window was hidden.
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, AConfigurationHidesOnlyTheWindowsItsParametersLeaveHidden)
+{
+    // A window manager may lose a window that is unmapped and mapped again at
+    // once: one the parameters show must stay shown throughout.
+    main().show();
+    struct Case {
+        const char* name;
+        QWidget* window;
+        std::optional<Param> parameter;
+        bool shownAgain; // when its parameter is 1
+    };
+    const Case cases[] = {
+        {"settings", &windows->Settings(), Param::ShowSettingsWindow, true},
+        {"channels", &windows->Channels(), Param::ShowChannelsDiagram, true},
+        {"event log", &windows->Log(), Param::ShowEventLog, false}, // reset before it is read
+        {"about", &windows->About(), std::nullopt, false},
+    };
+    for (const int value : {1, 0}) {
+        HideCounter counters[std::size(cases)];
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            cases[i].window->show();
+            cases[i].window->installEventFilter(&counters[i]);
+            if (cases[i].parameter)
+                core->ParameterGrid().SetParamInt(*cases[i].parameter, value);
+        }
+        ASSERT_TRUE(core->ApplyCurrentSettings().empty());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + ", parameter " + std::to_string(value));
+            const bool shown = value == 1 && cases[i].shownAgain;
+            EXPECT_EQ(cases[i].window->isVisible(), shown);
+            EXPECT_EQ(counters[i].hides, shown ? 0 : 1);
+            cases[i].window->removeEventFilter(&counters[i]);
+        }
     }
 }
 

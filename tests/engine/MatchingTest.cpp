@@ -84,6 +84,31 @@ TEST_F(SmallWorld, ExactMatchIsCappedAndRescaled)
     EXPECT_EQ(h.S.RowBest[0], 100);
 }
 
+TEST_F(SmallWorld, WeightsAreRescaledOnlyWhenTheBestIsAboveOneHundred)
+{
+    // A cell scores 32000 div (1 - tolerance).
+    struct Case {
+        int bestTolerance;
+        int bestScore;
+        int best, other; // the weights after the frame
+    } const cases[] = {
+        {-319, 100, 100, 60}, // left as they are
+        {-315, 101, 100, 59}, // 60 x 100 / 101 = 59.4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bestScore);
+        Configure(2, 1);
+        Fill(1, c.bestTolerance);
+        Fill(2, -532); // 60
+        ASSERT_EQ(RawScore(h.S, 1, 20, 20), c.bestScore);
+        MatchFrame(h.Ctx);
+        EXPECT_EQ(h.S.BestCell, 1);
+        EXPECT_EQ(h.S.BestW, c.best);
+        EXPECT_EQ(h.S.CellResult[1].W, c.best);
+        EXPECT_EQ(h.S.CellResult[2].W, c.other);
+    }
+}
+
 TEST_F(SmallWorld, TiesKeepTheLowerCellAndTheFirstPosition)
 {
     Configure(2, 2);

@@ -66,6 +66,29 @@ TEST_F(StructureFileTest, LoadsPointsAndMarksThoseOutsideTheSample)
     EXPECT_EQ(h.Log.Lines[0].first, "Reading a structure from the file:" + path);
 }
 
+TEST_F(StructureFileTest, OnOddSampleSidesAPointHalfAPixelPastTheEdgeIsExcluded)
+{
+    // A 121 x 61 sample reaches 60.5 pixels left and right of its centre and
+    // 30.5 above and below.
+    h.P.Set(Param::SampleWidth, "121");
+    h.P.Set(Param::SampleHeight, "61");
+    ASSERT_TRUE(h.Apply().Ok());
+    struct Case {
+        int dx, dy;
+        bool excluded;
+    } const cases[] = {
+        {60, 30, false}, {-60, -30, false}, {61, 0, true}, {-61, 0, true}, {0, 31, true}, {0, -31, true},
+    };
+    std::string text = std::to_string(std::size(cases)) + "\n";
+    for (const Case& c : cases)
+        text += std::to_string(c.dx) + " " + std::to_string(c.dy) + " 20\n";
+    ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("odd.dat", text)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::to_string(cases[i].dx) + "," + std::to_string(cases[i].dy));
+        EXPECT_EQ(Point(static_cast<int>(i) + 1)[pf::Tolerance], cases[i].excluded ? 999 : 20);
+    }
+}
+
 struct TextCase {
     const char* name;
     const char* text;

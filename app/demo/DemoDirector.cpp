@@ -2,6 +2,7 @@
 
 #include "ApplicationCore.h"
 #include "AtomicFile.h"
+#include "DemoReceiver.h"
 #include "DemoViewer.h"
 #include "ParameterIds.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace okulon {
 
@@ -71,7 +74,13 @@ DemoDirector::DemoDirector(ApplicationCore& core, DemoViewer& viewer, QObject* p
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &DemoDirector::runNext);
-    m_receiver.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&m_receiver, &QProcess::readyReadStandardOutput, this, &DemoDirector::receiverOutput);
+    // A receiver that cannot start or ends early does not hold the demo up.
+    connect(&m_receiver, &QProcess::errorOccurred, this, &DemoDirector::beginScript);
+    connect(&m_receiver, &QProcess::finished, this, &DemoDirector::beginScript);
+    m_readyTimeout.setSingleShot(true);
+    connect(&m_readyTimeout, &QTimer::timeout, this, &DemoDirector::beginScript);
 
     auto say = [this](const char* text) { m_viewer.SetStatus(QString::fromUtf8(text)); };
     m_steps = {
@@ -107,6 +116,7 @@ DemoDirector::DemoDirector(ApplicationCore& core, DemoViewer& viewer, QObject* p
 
 DemoDirector::~DemoDirector()
 {
+    m_receiver.disconnect(this);
     if (m_receiver.state() != QProcess::NotRunning) {
         m_receiver.terminate();
         if (!m_receiver.waitForFinished(1000))
@@ -116,9 +126,33 @@ DemoDirector::~DemoDirector()
 
 void DemoDirector::Start(const QString& program, const QStringList& receiverArguments)
 {
+    m_scriptStarted = false;
+    m_receiverOutput.clear();
+    m_readyTimeout.start(ReceiverReadyTimeoutMs);
     m_receiver.start(program, receiverArguments);
+}
+
+void DemoDirector::beginScript()
+{
+    if (m_scriptStarted)
+        return;
+    m_scriptStarted = true;
+    m_readyTimeout.stop();
+    m_receiverOutput.clear();
     m_next = 0;
     m_timer.start(m_steps.front().afterMs);
+}
+
+void DemoDirector::receiverOutput()
+{
+    const QByteArray out = m_receiver.readAllStandardOutput();
+    std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+    std::fflush(stdout);
+    if (m_scriptStarted)
+        return;
+    m_receiverOutput += out;
+    if (m_receiverOutput.contains(DemoReceiver::ReadyLine))
+        beginScript();
 }
 
 void DemoDirector::runNext()

@@ -38,12 +38,16 @@ public:
     // The eye's rhythm once the samples are taken.
     static constexpr int OpenMs = 2000;
     static constexpr int ClosedMs = 1200;
+    // Recognition looks for its receiver when it starts, so the script waits
+    // for the receiver's window; at most this long (a receiver that never
+    // comes leaves the demo recognising without one, as the status says).
+    static constexpr int ReceiverReadyTimeoutMs = 30000;
 
     DemoDirector(ApplicationCore& core, DemoViewer& viewer, QObject* parent = nullptr);
     ~DemoDirector() override;
 
-    // Starts the receiver (this program again, with receiverArguments) and
-    // the script.
+    // Starts the receiver (this program again, with receiverArguments), and
+    // the script once the receiver's window is shown.
     void Start(const QString& program, const QStringList& receiverArguments);
 
 private:
@@ -51,6 +55,9 @@ private:
         int afterMs;
         std::function<void()> run;
     };
+    void beginScript();
+    // The receiver's output goes on to ours; its ready line begins the script.
+    void receiverOutput();
     void runNext();
     void blink();
     void takeSample(int cell);
@@ -59,6 +66,9 @@ private:
     DemoViewer& m_viewer;
     QProcess m_receiver;
     QTimer m_timer;
+    QTimer m_readyTimeout;
+    QByteArray m_receiverOutput; // until the ready line came
+    bool m_scriptStarted = false;
     QTimer m_blinkTimer;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;

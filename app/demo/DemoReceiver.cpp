@@ -41,6 +41,16 @@ void DemoReceiver::keyReleaseEvent(QKeyEvent* event)
     received(event, false);
 }
 
+void DemoReceiver::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_toldReady)
+        return;
+    m_toldReady = true;
+    QTextStream out(stdout);
+    out << ReadyLine << Qt::endl;
+}
+
 void DemoReceiver::received(QKeyEvent* event, bool down)
 {
     event->accept();

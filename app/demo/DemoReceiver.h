@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QPaintEvent;
 
 namespace okulon {
 
@@ -18,12 +19,16 @@ class DemoReceiver : public QWidget {
 public:
     // Lines the window keeps in view.
     static constexpr int VisibleLines = 12;
+    // Printed once the window is on the screen, where Okulon can find it:
+    // the demo starts recognising (and looks for its receiver) only then.
+    static constexpr const char* ReadyLine = "receiver ready";
 
     explicit DemoReceiver(const QString& title, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void received(QKeyEvent* event, bool down);
@@ -31,6 +36,7 @@ private:
     QLabel m_lines;
     QStringList m_shown;
     int m_count = 0;
+    bool m_toldReady = false;
 };
 
 } // namespace okulon

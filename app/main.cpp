@@ -12,7 +12,7 @@
 #include "InstanceLock.h"
 #include "ProgramInfo.h"
 #include "ProgramWindows.h"
-#include "RaspGlaz.h"
+#include "MainWindow.h"
 #include "RunningCopy.h"
 #include "SoundOutput.h"
 #include "SystemClock.h"
@@ -336,7 +336,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &windows.Main(), [&dialogs, &windows, text] { dialogs.showError(&windows.Main(), text); });
     }
 
-    TRaspGlaz& main = windows.Main();
+    MainWindow& main = windows.Main();
     core.DriveFromEventLoop([&main] { return main.isVisible(); });
     QObject::connect(&laterCopies, &RunningCopyListener::showRequested, &main, [&main] {
         if (main.closing())

@@ -251,7 +251,7 @@ bool RecognitionLoop::FinishFrame()
     return true;
 }
 
-bool RecognitionLoop::Timer1Timer(bool mainWindowVisible)
+bool RecognitionLoop::AutoStartTick(bool mainWindowVisible)
 {
     if (!autoStartEnabled_)
         return false;

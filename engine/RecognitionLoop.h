@@ -75,11 +75,11 @@ public:
     // branch and restores the idle state.
     void Abort() { running_ = false; }
 
-    // Timer1Timer, called each time the automatic-start timer fires. When
+    // Called each time the automatic-start timer fires. When
     // parameter 46 is 1 and the main window is visible it disables the timer
     // for good and returns true: the caller clicks Start/Stop AutoStartDelayMs
     // later (letting other commands run meanwhile). Otherwise returns false.
-    bool Timer1Timer(bool mainWindowVisible);
+    bool AutoStartTick(bool mainWindowVisible);
     bool AutoStartTimerEnabled() const { return autoStartEnabled_; }
 
     // Frames counted towards the next rate update (kept across Starts).

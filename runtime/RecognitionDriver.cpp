@@ -95,7 +95,7 @@ void RecognitionDriver::OnAutoStartTimer()
     if (Gated())
         return; // decided at the next tick
     const bool visible = mainWindowVisible_ ? mainWindowVisible_() : false;
-    if (!loop_.Timer1Timer(visible))
+    if (!loop_.AutoStartTick(visible))
         return;
     autoStartTimer_.stop();
     QTimer::singleShot(static_cast<int>(AutoStartDelayMs), Qt::PreciseTimer, this,

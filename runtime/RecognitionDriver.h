@@ -31,8 +31,8 @@ public:
     // lets the current frame's wait finish and ends the loop at its stop check.
     void StartStopClick();
 
-    // Starts Timer1 (every AutoStartTimerIntervalMs). mainWindowVisible tells
-    // whether the main window is shown when it fires.
+    // Starts the automatic-start timer (every AutoStartTimerIntervalMs).
+    // mainWindowVisible tells whether the main window is shown when it fires.
     void StartAutoStartTimer(std::function<bool()> mainWindowVisible);
 
     // Re-arms the frame timer after something changed the frame period

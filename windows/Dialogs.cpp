@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "ASCIICodeDialog.h"
+#include "KeyCodeDialog.h"
 #include "StoredGeometry.h"
 
 #include <QColorDialog>
@@ -188,7 +188,7 @@ std::optional<double> QtDialogs::enterNumber(QWidget* parent, double initial)
 
 int QtDialogs::chooseKeyCode(QWidget* parent, int code)
 {
-    return TfASCIICodeDialog::ChooseKeyCode(parent, code);
+    return KeyCodeDialog::ChooseKeyCode(parent, code);
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& text)

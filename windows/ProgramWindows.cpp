@@ -2,16 +2,16 @@
 
 #include "ApplicationCore.h"
 #include "CaptionTree.h"
-#include "About.h"
-#include "FormLog.h"
-#include "FormP.h"
-#include "FormPAK.h"
-#include "FormPol.h"
-#include "FormSco9.h"
-#include "FormSettings.h"
-#include "FormSot.h"
-#include "ObrDebug.h"
-#include "RaspGlaz.h"
+#include "AboutWindow.h"
+#include "EventLogWindow.h"
+#include "CaptureFrameWindow.h"
+#include "CalibrationPromptWindow.h"
+#include "StripesWindow.h"
+#include "StructuresWindow.h"
+#include "SettingsWindow.h"
+#include "ChannelsWindow.h"
+#include "MatrixWindow.h"
+#include "MainWindow.h"
 #include "ViewSignals.h"
 
 #include <QCoreApplication>
@@ -24,58 +24,58 @@ namespace okulon {
 ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs)
     : m_core(core)
 {
-    m_formP = std::make_unique<TFormP>(core, dialogs);
-    m_about = std::make_unique<TfAbout>(core.ProfileFiles());
-    m_matrix = std::make_unique<TObr_debug>(core, views);
-    m_stripes = std::make_unique<TForm_Pol>(core, views);
-    m_log = std::make_unique<TFormLog>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
-    m_channels = std::make_unique<TForm_sot>(core, views);
-    m_structures = std::make_unique<TForm_Sco9>(core, views);
-    m_prompt = std::make_unique<TForm_PAK>();
+    m_formP = std::make_unique<CaptureFrameWindow>(core, dialogs);
+    m_about = std::make_unique<AboutWindow>(core.ProfileFiles());
+    m_matrix = std::make_unique<MatrixWindow>(core, views);
+    m_stripes = std::make_unique<StripesWindow>(core, views);
+    m_log = std::make_unique<EventLogWindow>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
+    m_channels = std::make_unique<ChannelsWindow>(core, views);
+    m_structures = std::make_unique<StructuresWindow>(core, views);
+    m_prompt = std::make_unique<CalibrationPromptWindow>();
     m_prompt->setTargetArea([&core] {
         const TrackerState& s = core.State();
         return QRect(s.CaptureOrigin.X, s.CaptureOrigin.Y, s.TargetWidth, s.TargetHeight);
     });
     core.SetPromptWindow(m_prompt.get());
-    m_main = std::make_unique<TRaspGlaz>(core, views, dialogs);
-    m_settings = std::make_unique<TFormSettings>(core, dialogs);
+    m_main = std::make_unique<MainWindow>(core, views, dialogs);
+    m_settings = std::make_unique<SettingsWindow>(core, dialogs);
 
     SecondaryWindows windows;
-    windows.FormP = m_formP.get();
-    windows.fAbout = m_about.get();
-    windows.Obr_debug = m_matrix.get();
-    windows.FormLog = m_log.get();
-    windows.Form_Pol = m_stripes.get();
-    windows.Form_sot = m_channels.get();
-    windows.Form_Sco9 = m_structures.get();
-    windows.FormSettings = m_settings.get();
+    windows.captureFrame = m_formP.get();
+    windows.about = m_about.get();
+    windows.matrix = m_matrix.get();
+    windows.eventLog = m_log.get();
+    windows.stripes = m_stripes.get();
+    windows.channels = m_channels.get();
+    windows.structures = m_structures.get();
+    windows.settings = m_settings.get();
     m_main->setSecondaryWindows(windows);
 
-    TFormP* frame = m_formP.get();
-    TRaspGlaz* main = m_main.get();
+    CaptureFrameWindow* frame = m_formP.get();
+    MainWindow* main = m_main.get();
     views.setCaptureFramePositionQuery([frame] { return frame->framePosition(); });
-    QObject::connect(&views, &ViewSignals::captureFramePlacementRequested, frame, &TFormP::placeFrame);
-    QObject::connect(&views, &ViewSignals::captureFrameSizeRequested, frame, &TFormP::sizeFrame);
+    QObject::connect(&views, &ViewSignals::captureFramePlacementRequested, frame, &CaptureFrameWindow::placeFrame);
+    QObject::connect(&views, &ViewSignals::captureFrameSizeRequested, frame, &CaptureFrameWindow::sizeFrame);
     QObject::connect(&views, &ViewSignals::captureFrameVisibilityRequested, frame, [frame, main](bool visible) {
         if (!main->closing())
             frame->setVisible(visible);
     });
-    QObject::connect(frame, &TFormP::closeRequested, main, &QWidget::close);
+    QObject::connect(frame, &CaptureFrameWindow::closeRequested, main, &QWidget::close);
     // Closing a window runs its menu toggle, which leaves everything as it is
     // while the main window is hidden (the program is closing).
-    QObject::connect(m_settings.get(), &TFormSettings::closedByUser, main,
-                     [main] { main->secondaryWindowClosed(main->miShowSettingsForm); });
-    QObject::connect(m_log.get(), &TFormLog::closeRequested, main,
-                     [main] { main->secondaryWindowClosed(main->m_log); });
-    QObject::connect(m_matrix.get(), &TObr_debug::closeRequested, main,
-                     [main] { main->secondaryWindowClosed(main->m_MatrixObr); });
-    QObject::connect(m_stripes.get(), &TForm_Pol::closeRequested, main,
-                     [main] { main->secondaryWindowClosed(main->m_poloski); });
-    QObject::connect(m_channels.get(), &TForm_sot::closeRequested, main,
-                     [main] { main->secondaryWindowClosed(main->m_debugcolor); });
-    QObject::connect(m_structures.get(), &TForm_Sco9::closeRequested, main,
-                     [main] { main->secondaryWindowClosed(main->m_sco9); });
-    QObject::connect(m_log.get(), &TFormLog::shown, main, [&core, main] {
+    QObject::connect(m_settings.get(), &SettingsWindow::closedByUser, main,
+                     [main] { main->secondaryWindowClosed(main->settingsWindowItem); });
+    QObject::connect(m_log.get(), &EventLogWindow::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->eventLogItem); });
+    QObject::connect(m_matrix.get(), &MatrixWindow::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->matrixWindowItem); });
+    QObject::connect(m_stripes.get(), &StripesWindow::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->stripesItem); });
+    QObject::connect(m_channels.get(), &ChannelsWindow::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->channelsItem); });
+    QObject::connect(m_structures.get(), &StructuresWindow::closeRequested, main,
+                     [main] { main->secondaryWindowClosed(main->structuresItem); });
+    QObject::connect(m_log.get(), &EventLogWindow::shown, main, [&core, main] {
         if (main->isVisible())
             core.ParameterGrid().SetParamInt(Param::ShowEventLog, 1);
     });

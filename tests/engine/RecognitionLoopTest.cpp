@@ -315,10 +315,10 @@ TEST_P(AutoStartTest, FiresOnceWhenEnabledAndVisible)
     LoopWorld w;
     w.H.P.Set(Param::AutomaticRecognition, c.p46);
     RecognitionLoop loop(w.H.Ctx);
-    EXPECT_EQ(loop.Timer1Timer(c.visible), c.fires);
+    EXPECT_EQ(loop.AutoStartTick(c.visible), c.fires);
     EXPECT_EQ(loop.AutoStartTimerEnabled(), !c.fires);
     if (c.fires) {
-        EXPECT_FALSE(loop.Timer1Timer(true)); // a disabled timer stays disabled
+        EXPECT_FALSE(loop.AutoStartTick(true)); // a disabled timer stays disabled
     }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, AutoStartTest,
@@ -335,7 +335,7 @@ TEST(RecognitionLoopRun, AutoClickStopsALoopStartedByHand)
     RecognitionLoop loop(w.H.Ctx);
     loop.StartStopClick();
     loop.RunFrame();
-    ASSERT_TRUE(loop.Timer1Timer(true));
+    ASSERT_TRUE(loop.AutoStartTick(true));
     EXPECT_EQ(loop.StartStopClick(), StartStopResult::Stopped);
     w.Clock.Advance(AutoStartDelayMs);
     EXPECT_FALSE(loop.FinishFrame());

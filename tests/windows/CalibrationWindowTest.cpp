@@ -2,8 +2,8 @@
 // commands that wait for its end.
 #include "ProgramFixture.h"
 
-#include "FormP.h"
-#include "FormPAK.h"
+#include "CaptureFrameWindow.h"
+#include "CalibrationPromptWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,9 +11,9 @@
 namespace okulon {
 namespace {
 
-TEST(FormPAK, EyeActionShowsThePairOfPictures)
+TEST(CalibrationPromptWindow, EyeActionShowsThePairOfPictures)
 {
-    TForm_PAK prompt;
+    CalibrationPromptWindow prompt;
     prompt.show();
     struct Case {
         int code;
@@ -33,9 +33,9 @@ TEST(FormPAK, EyeActionShowsThePairOfPictures)
     }
 }
 
-TEST(FormPAK, EyeResizeScalesWindowAndPictures)
+TEST(CalibrationPromptWindow, EyeResizeScalesWindowAndPictures)
 {
-    TForm_PAK prompt;
+    CalibrationPromptWindow prompt;
     struct Case {
         int percent;
         QSize window, picture;
@@ -53,7 +53,7 @@ TEST(FormPAK, EyeResizeScalesWindowAndPictures)
     }
 }
 
-TEST(FormPAK, NeverLiesOverTheTargetArea)
+TEST(CalibrationPromptWindow, NeverLiesOverTheTargetArea)
 {
     const QRect screen(0, 0, 1024, 768);
     const QRect target(400, 300, 200, 150);
@@ -68,7 +68,7 @@ TEST(FormPAK, NeverLiesOverTheTargetArea)
         {{350, 380, 354, 100}, {350, 451}}, // the lower part over it
     };
     for (const Case& c : cases) {
-        const QPoint at = TForm_PAK::PlaceBeside(c.wanted, target, screen);
+        const QPoint at = CalibrationPromptWindow::PlaceBeside(c.wanted, target, screen);
         EXPECT_EQ(at, c.expected) << c.wanted.x() << "," << c.wanted.y();
         EXPECT_FALSE(QRect(at, c.wanted.size()).intersects(target));
     }
@@ -124,15 +124,15 @@ TEST_F(CalibrationInProgramTest, F11WithoutTheScriptSaysSoAndShowsNoPrompt)
     clock.Advance(10000);
     QTest::qWait(20);
     EXPECT_FALSE(core->Recognising());
-    EXPECT_TRUE(main().m_play0->isEnabled());
+    EXPECT_TRUE(main().startStopItem->isEnabled());
 }
 
 TEST_F(CalibrationInProgramTest, CommandsWaitForItsEnd)
 {
     ASSERT_TRUE(core->StartCalibration().empty());
-    EXPECT_FALSE(main().m_play0->isEnabled());
-    EXPECT_FALSE(main().MenuItem25->isEnabled());
-    EXPECT_FALSE(main().MenuItem7->isEnabled());
+    EXPECT_FALSE(main().startStopItem->isEnabled());
+    EXPECT_FALSE(main().setCurrentSettingsItem->isEnabled());
+    EXPECT_FALSE(main().loadMatrixItem->isEnabled());
     EXPECT_FALSE(core->StartStop());
     for (const CommandErrors& refused :
          {core->ApplyCurrentSettings(), core->ClearMatrix(), core->LoadStructure("x.dat"), core->StartCalibration(),
@@ -142,7 +142,7 @@ TEST_F(CalibrationInProgramTest, CommandsWaitForItsEnd)
     EXPECT_TRUE(waitUntil([&] { return !core->Calibration().Running(); }));
     // Without a brightness threshold recognition follows the run.
     EXPECT_TRUE(waitUntil([&] { return core->Recognising(); }));
-    EXPECT_TRUE(main().m_play0->isEnabled());
+    EXPECT_TRUE(main().startStopItem->isEnabled());
     EXPECT_TRUE(core->ApplyCurrentSettings().empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(CalibrationInProgramTest, AnEndWithoutRecognitionShowsTheFrameAgain)
     EXPECT_TRUE(waitUntil([&] { return !core->Calibration().Running(); }));
     EXPECT_TRUE(waitUntil([&] { return windows->CaptureFrame().isVisible(); }));
     EXPECT_FALSE(core->Recognising());
-    EXPECT_TRUE(main().m_play0->isEnabled());
+    EXPECT_TRUE(main().startStopItem->isEnabled());
 }
 
 TEST_F(CalibrationInProgramTest, ClosingTheProgramEndsItCleanly)

@@ -4,9 +4,9 @@
 #include "ProgramFixture.h"
 
 #include "Diagrams.h"
-#include "FormPol.h"
-#include "FormSco9.h"
-#include "FormSot.h"
+#include "StripesWindow.h"
+#include "StructuresWindow.h"
+#include "ChannelsWindow.h"
 #include "IniFile.h"
 #include "Localisation.h"
 #include "VideoPicture.h"
@@ -35,7 +35,7 @@ struct Diagram {
     std::function<QWidget&(ProgramWindows&)> picture;
     std::function<const Bitmap&(const TrackerState&)> bitmap;
     std::function<std::vector<DiagramLabel>(const TrackerState&)> labels;
-    QAction* TRaspGlaz::*item;
+    QAction* MainWindow::*item;
     Param parameter;
     Qt::Key key;
     // Columns left of this one may carry labels.
@@ -48,17 +48,17 @@ std::vector<Diagram> Diagrams()
         {"Form_Pol", [](ProgramWindows& w) -> DiagramWindow& { return w.Stripes(); },
          [](ProgramWindows& w) -> QWidget& { return *w.Stripes().ImagePol; },
          [](const TrackerState& s) -> const Bitmap& { return s.Diagram.Stripes.Picture; },
-         [](const TrackerState& s) { return s.Diagram.Stripes.Labels; }, &TRaspGlaz::m_poloski,
+         [](const TrackerState& s) { return s.Diagram.Stripes.Labels; }, &MainWindow::stripesItem,
          Param::ShowStripesDiagram, Qt::Key_F7, StripeLabelStrip},
         {"Form_sot", [](ProgramWindows& w) -> DiagramWindow& { return w.Channels(); },
          [](ProgramWindows& w) -> QWidget& { return *w.Channels().pic_SOT; },
          [](const TrackerState& s) -> const Bitmap& { return s.Diagram.Channels.Picture; },
-         [](const TrackerState& s) { return s.Diagram.Channels.Labels; }, &TRaspGlaz::m_debugcolor,
+         [](const TrackerState& s) { return s.Diagram.Channels.Labels; }, &MainWindow::channelsItem,
          Param::ShowChannelsDiagram, Qt::Key_F8, ChannelLabelStrip},
         {"Form_Sco9", [](ProgramWindows& w) -> DiagramWindow& { return w.Structures(); },
          [](ProgramWindows& w) -> QWidget& { return *w.Structures().pic_pt9; },
          [](const TrackerState& s) -> const Bitmap& { return s.Diagram.Structures; },
-         [](const TrackerState&) { return std::vector<DiagramLabel>{}; }, &TRaspGlaz::m_sco9,
+         [](const TrackerState&) { return std::vector<DiagramLabel>{}; }, &MainWindow::structuresItem,
          Param::ShowStructuresDiagram, Qt::Key_F9, 0},
     };
 }
@@ -107,7 +107,7 @@ TEST_F(DiagramWindowsTest, EachWindowShowsTheEnginePictureAsDrawnWithItsLabelsOv
         SCOPED_TRACE(d.name);
         showThroughMenu(d);
         DiagramWindow& w = d.window(*windows);
-        w.resize(TForm_sot::DefaultWidthPx, TForm_sot::DefaultHeightPx);
+        w.resize(ChannelsWindow::DefaultWidthPx, ChannelsWindow::DefaultHeightPx);
         // A picture no plain background can pass for, as if a pass had drawn it.
         Bitmap& picture = const_cast<Bitmap&>(d.bitmap(state()));
         for (int y = 0; y < picture.Height(); ++y)
@@ -153,8 +153,8 @@ TEST_F(DiagramWindowsTest, TheLabelsAreThoseOfTheEngineAtTheDesignSizes)
     main().show();
     windows->Stripes().show();
     windows->Channels().show();
-    windows->Stripes().resize(TForm_Pol::DefaultWidthPx, TForm_Pol::DefaultHeightPx);
-    windows->Channels().resize(TForm_sot::DefaultWidthPx, TForm_sot::DefaultHeightPx);
+    windows->Stripes().resize(StripesWindow::DefaultWidthPx, StripesWindow::DefaultHeightPx);
+    windows->Channels().resize(ChannelsWindow::DefaultWidthPx, ChannelsWindow::DefaultHeightPx);
     EXPECT_FALSE(state().Diagram.Stripes.Labels.empty());
     ASSERT_EQ(state().Diagram.Channels.Labels.size(), static_cast<std::size_t>(DiagramChannels));
     EXPECT_EQ(state().Diagram.Channels.Labels.front().Text, "R");
@@ -240,8 +240,8 @@ TEST_F(DiagramWindowsTest, LanguagesSetTheStripesAndChannelsTitlesAndLeaveTheStr
         core->Languages().ApplyLanguageText(text);
         const QStringList stripes = ExtractSection(text, Localisation::FirstCaptionSection + Localisation::FormPol);
         const QStringList channels = ExtractSection(text, Localisation::FirstCaptionSection + Localisation::FormSot);
-        ASSERT_EQ(stripes.size(), TForm_Pol::CaptionLines);
-        ASSERT_EQ(channels.size(), TForm_sot::CaptionLines);
+        ASSERT_EQ(stripes.size(), StripesWindow::CaptionLines);
+        ASSERT_EQ(channels.size(), ChannelsWindow::CaptionLines);
         EXPECT_EQ(windows->Stripes().windowTitle(), stripes.front());
         EXPECT_EQ(windows->Channels().windowTitle(), channels.front());
         EXPECT_EQ(windows->Structures().windowTitle(), structuresTitle);

@@ -2,15 +2,15 @@
 // the offscreen platform, with the dialogs answered by the test.
 #include "ProgramFixture.h"
 
-#include "About.h"
+#include "AboutWindow.h"
 #include "CaptionTree.h"
-#include "FormLog.h"
-#include "FormP.h"
-#include "FormPol.h"
-#include "FormSco9.h"
-#include "FormSot.h"
-#include "FormSettings.h"
-#include "ObrDebug.h"
+#include "EventLogWindow.h"
+#include "CaptureFrameWindow.h"
+#include "StripesWindow.h"
+#include "StructuresWindow.h"
+#include "ChannelsWindow.h"
+#include "SettingsWindow.h"
+#include "MatrixWindow.h"
 #include "VideoPicture.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ namespace {
 
 class MainWindowTest : public test::ProgramFixture {
 protected:
-    TFormP& frame() { return windows->CaptureFrame(); }
+    CaptureFrameWindow& frame() { return windows->CaptureFrame(); }
 };
 
 TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
         {"m_debugcolor", Qt::Key_F8, true, true}, {"m_sco9", Qt::Key_F9, true, true},
         {"MenuItem10", {}, true, false},          {"m_halt", Qt::Key_F10, true, false},
     };
-    const QList<QAction*> actions = main().MainMenu1->actions();
+    const QList<QAction*> actions = main().mainMenu->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(top)));
     for (qsizetype i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(top[i].name);
@@ -60,12 +60,12 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
     EXPECT_EQ(main().menuBar()->actions().size(), 1);
 
     const std::pair<QMenu*, QStringList> submenus[] = {
-        {main().MenuItem18, {"miShowSettingsForm", "MenuItem25", "Menu_LoadKonfig", "MenuItem16", "Menu_defcfg"}},
-        {main().MenuItem17,
+        {main().settingsMenu, {"miShowSettingsForm", "MenuItem25", "Menu_LoadKonfig", "MenuItem16", "Menu_defcfg"}},
+        {main().samplesMenu,
          {"Menu_ak", "Menu_ustv", "MenuItem9", "MenuItem7", "MenuItem8", "MenuItem6", "m_ExportMatrix",
           "m_ImportMatrix"}},
-        {main().MenuItem33, {"MenuItem5", "MenuItem14", "MenuItem19", "MenuItem3"}},
-        {main().MenuItem11, {"miSetLanguageFile", "miSetEnglish", "miSetRussian", "miDumpCurrentLanguage"}},
+        {main().mainWindowMenu, {"MenuItem5", "MenuItem14", "MenuItem19", "MenuItem3"}},
+        {main().languageMenu, {"miSetLanguageFile", "miSetEnglish", "miSetRussian", "miDumpCurrentLanguage"}},
     };
     for (const auto& [menu, names] : submenus) {
         QStringList got;
@@ -73,60 +73,60 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
             got << a->objectName();
         EXPECT_EQ(got, names);
     }
-    EXPECT_EQ(main().miShowSettingsForm->shortcut(), QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(main().Menu_ak->shortcut(), QKeySequence(Qt::Key_F11));
-    EXPECT_TRUE(main().miSetRussian->isVisible());
-    for (QAction* hidden : {main().m_ExportMatrix, main().m_ImportMatrix, main().MenuItem3, main().miDumpCurrentLanguage})
+    EXPECT_EQ(main().settingsWindowItem->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(main().calibrationItem->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_TRUE(main().russianItem->isVisible());
+    for (QAction* hidden : {main().exportSamplesItem, main().importSamplesItem, main().listsItem, main().dumpLanguageItem})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, CaptionSectionLinesLandOnTheirItems)
 {
-    EXPECT_EQ(CaptionCount(*main().captions()), TRaspGlaz::CaptionSectionLines);
+    EXPECT_EQ(CaptionCount(*main().captions()), MainWindow::CaptionSectionLines);
     // Built-in English was applied by the defaults.
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Okulon by https://okulon.org"));
-    EXPECT_EQ(main().MainMenu1->title(), QStringLiteral("Main"));
-    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Start"));
-    EXPECT_EQ(main().m_halt->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(main().m_sco9->text(), QStringLiteral("Structures Diagram"));
-    EXPECT_EQ(main().miDumpCurrentLanguage->text(), QStringLiteral("Save Current Language as File "));
+    EXPECT_EQ(main().mainMenu->title(), QStringLiteral("Main"));
+    EXPECT_EQ(main().startStopItem->text(), QStringLiteral("Start"));
+    EXPECT_EQ(main().exitItem->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(main().structuresItem->text(), QStringLiteral("Structures Diagram"));
+    EXPECT_EQ(main().dumpLanguageItem->text(), QStringLiteral("Save Current Language as File "));
     EXPECT_EQ(main().PopupPicMenu->actions().last()->text(), QStringLiteral("No Sample"));
 
     ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
     main().refreshStartStopCaption();
-    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Старт"));
+    EXPECT_EQ(main().startStopItem->text(), QStringLiteral("Старт"));
 }
 
 TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALanguageSwitch)
 {
     activate(main());
     core->DriveFromEventLoop([this] { return main().isVisible(); });
-    main().m_play0->trigger();
+    main().startStopItem->trigger();
     ASSERT_TRUE(core->Recognising());
-    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Stop"));
-    for (QAction* a : {main().m_about, main().MenuItem2, main().MenuItem10, main().MenuItem17->menuAction(),
-                       main().MenuItem18->menuAction(), main().MenuItem33->menuAction(),
-                       main().MenuItem11->menuAction()})
+    EXPECT_EQ(main().startStopItem->text(), QStringLiteral("Stop"));
+    for (QAction* a : {main().aboutItem, main().separatorAfterAbout, main().separatorBeforeExit, main().samplesMenu->menuAction(),
+                       main().settingsMenu->menuAction(), main().mainWindowMenu->menuAction(),
+                       main().languageMenu->menuAction()})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction* a : {main().m_MatrixObr, main().m_poloski, main().m_halt, main().m_play0})
+    for (QAction* a : {main().matrixWindowItem, main().stripesItem, main().exitItem, main().startStopItem})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 
     // F3 sits in a disabled submenu: inert.
     activate(main());
     const int settingsBefore = param(Param::ShowSettingsWindow);
-    const bool markBefore = main().miShowSettingsForm->isChecked();
+    const bool markBefore = main().settingsWindowItem->isChecked();
     QTest::keyClick(&main(), Qt::Key_F3);
-    EXPECT_EQ(main().miShowSettingsForm->isChecked(), markBefore);
+    EXPECT_EQ(main().settingsWindowItem->isChecked(), markBefore);
     EXPECT_EQ(param(Param::ShowSettingsWindow), settingsBefore);
     // F5 is not.
-    const bool matrixMark = main().m_MatrixObr->isChecked();
+    const bool matrixMark = main().matrixWindowItem->isChecked();
     QTest::keyClick(&main(), Qt::Key_F5);
-    EXPECT_NE(main().m_MatrixObr->isChecked(), matrixMark);
+    EXPECT_NE(main().matrixWindowItem->isChecked(), matrixMark);
 
-    main().m_play0->trigger();
+    main().startStopItem->trigger();
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
-    EXPECT_TRUE(main().MenuItem18->menuAction()->isEnabled());
-    EXPECT_TRUE(main().miShowSettingsForm->isEnabled());
+    EXPECT_TRUE(main().settingsMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(main().settingsWindowItem->isEnabled());
 }
 
 TEST_F(MainWindowTest, StartItemFollowsTheStateWhateverSwitchesTheLanguage)
@@ -157,14 +157,14 @@ TEST_F(MainWindowTest, StartItemFollowsTheStateWhateverSwitchesTheLanguage)
     core->DriveFromEventLoop([this] { return main().isVisible(); });
     for (const bool running : {true, false}) {
         if (core->Recognising() != running)
-            main().m_play0->trigger();
+            main().startStopItem->trigger();
         ASSERT_TRUE(waitUntil([&] { return core->Recognising() == running; }));
         for (const auto& [way, switchTo] : ways) {
             for (const char* language : {"Rus", "Eng"}) {
                 SCOPED_TRACE(std::string(way) + " to " + language + (running ? ", running" : ", stopped"));
                 ASSERT_TRUE(switchTo(language).empty());
                 EXPECT_EQ(core->Recognising(), running);
-                EXPECT_EQ(main().m_play0->text(),
+                EXPECT_EQ(main().startStopItem->text(),
                           QString::fromStdString(core->Languages().GetMessageText(running ? Msg::Stop : Msg::Start)));
             }
         }
@@ -180,13 +180,13 @@ TEST_F(MainWindowTest, AWindowItsToggleShowsOpensClearOfOurWindowsThatStayOnTop)
     settings.move(340, 0);
     // The capture frame, which stays on top too, out of the way on this small screen.
     frame().placeFrame(700, 540, 60, 40);
-    if (!main().miShowSettingsForm->isChecked())
-        main().miShowSettingsForm->trigger();
+    if (!main().settingsWindowItem->isChecked())
+        main().settingsWindowItem->trigger();
     ASSERT_TRUE(settings.isVisible());
     const std::pair<QAction*, QWidget*> toggles[] = {
-        {main().m_log, &windows->Log()},          {main().m_sco9, &windows->Structures()},
-        {main().m_poloski, &windows->Stripes()},  {main().m_debugcolor, &windows->Channels()},
-        {main().m_MatrixObr, &windows->Matrix()},
+        {main().eventLogItem, &windows->Log()},          {main().structuresItem, &windows->Structures()},
+        {main().stripesItem, &windows->Stripes()},  {main().channelsItem, &windows->Channels()},
+        {main().matrixWindowItem, &windows->Matrix()},
     };
     for (const auto& [item, window] : toggles) {
         SCOPED_TRACE(item->objectName().toStdString());
@@ -211,33 +211,33 @@ TEST_F(MainWindowTest, TheMenusKeysWorkFromEveryWindowOfOurs)
     for (QWidget* w : others) {
         SCOPED_TRACE(w->objectName().toStdString());
         activate(*w);
-        const bool mark = main().m_debugcolor->isChecked();
+        const bool mark = main().channelsItem->isChecked();
         QTest::keyClick(w, Qt::Key_F8);
-        EXPECT_NE(main().m_debugcolor->isChecked(), mark);
-        const bool logMark = main().m_log->isChecked();
+        EXPECT_NE(main().channelsItem->isChecked(), mark);
+        const bool logMark = main().eventLogItem->isChecked();
         QTest::keyClick(w, Qt::Key_F6);
-        EXPECT_NE(main().m_log->isChecked(), logMark);
+        EXPECT_NE(main().eventLogItem->isChecked(), logMark);
     }
 }
 
 TEST_F(MainWindowTest, ViewTogglesSetTheirParameterOnlyWhileTheWindowIsVisibleWhereSaid)
 {
     struct Case {
-        QAction* TRaspGlaz::*item;
+        QAction* MainWindow::*item;
         Param parameter;
         bool onlyWhileVisible;
     };
     const Case cases[] = {
-        {&TRaspGlaz::MenuItem5, Param::ShowVideo, true},
-        {&TRaspGlaz::MenuItem14, Param::ShowStatistics, true},
-        {&TRaspGlaz::MenuItem19, Param::ShowStructure, false},
-        {&TRaspGlaz::MenuItem3, Param::ShowStatistics, false},
-        {&TRaspGlaz::miShowSettingsForm, Param::ShowSettingsWindow, true},
-        {&TRaspGlaz::m_MatrixObr, Param::ShowMatrixWindow, true},
-        {&TRaspGlaz::m_poloski, Param::ShowStripesDiagram, true},
-        {&TRaspGlaz::m_sco9, Param::ShowStructuresDiagram, true},
-        {&TRaspGlaz::m_debugcolor, Param::ShowChannelsDiagram, true},
-        {&TRaspGlaz::m_log, Param::ShowEventLog, true},
+        {&MainWindow::videoItem, Param::ShowVideo, true},
+        {&MainWindow::statisticsItem, Param::ShowStatistics, true},
+        {&MainWindow::structureOnVideoItem, Param::ShowStructure, false},
+        {&MainWindow::listsItem, Param::ShowStatistics, false},
+        {&MainWindow::settingsWindowItem, Param::ShowSettingsWindow, true},
+        {&MainWindow::matrixWindowItem, Param::ShowMatrixWindow, true},
+        {&MainWindow::stripesItem, Param::ShowStripesDiagram, true},
+        {&MainWindow::structuresItem, Param::ShowStructuresDiagram, true},
+        {&MainWindow::channelsItem, Param::ShowChannelsDiagram, true},
+        {&MainWindow::eventLogItem, Param::ShowEventLog, true},
     };
     for (const bool visible : {true, false}) {
         main().setVisible(visible);
@@ -258,14 +258,14 @@ TEST_F(MainWindowTest, ViewTogglesSetTheirParameterOnlyWhileTheWindowIsVisibleWh
         }
     }
     main().show();
-    main().MenuItem19->setChecked(false);
-    main().MenuItem19->trigger();
+    main().structureOnVideoItem->setChecked(false);
+    main().structureOnVideoItem->trigger();
     EXPECT_TRUE(core->State().ShowStructureOnVideo);
 }
 
 TEST_F(MainWindowTest, HiddenItemsKeepTheirShortcuts)
 {
-    for (QAction* item : {main().m_log, main().m_sco9}) {
+    for (QAction* item : {main().eventLogItem, main().structuresItem}) {
         activate(main());
         const bool before = item->isChecked();
         QTest::keyClick(&main(), item->shortcut()[0].key());
@@ -278,14 +278,14 @@ TEST_F(MainWindowTest, ConfigurationSetsMarksAndViewsFromTheParameters)
     main().show();
     struct Case {
         Param parameter;
-        QAction* TRaspGlaz::*item;
+        QAction* MainWindow::*item;
     };
     const Case cases[] = {
-        {Param::ShowStructure, &TRaspGlaz::MenuItem19}, {Param::ShowStructuresDiagram, &TRaspGlaz::m_sco9},
-        {Param::ShowChannelsDiagram, &TRaspGlaz::m_debugcolor}, {Param::ShowMatrixWindow, &TRaspGlaz::m_MatrixObr},
-        {Param::ShowStatistics, &TRaspGlaz::MenuItem3}, {Param::ShowStatistics, &TRaspGlaz::MenuItem14},
-        {Param::ShowStripesDiagram, &TRaspGlaz::m_poloski}, {Param::ShowVideo, &TRaspGlaz::MenuItem5},
-        {Param::ShowSettingsWindow, &TRaspGlaz::miShowSettingsForm}, {Param::ShowEventLog, &TRaspGlaz::m_log},
+        {Param::ShowStructure, &MainWindow::structureOnVideoItem}, {Param::ShowStructuresDiagram, &MainWindow::structuresItem},
+        {Param::ShowChannelsDiagram, &MainWindow::channelsItem}, {Param::ShowMatrixWindow, &MainWindow::matrixWindowItem},
+        {Param::ShowStatistics, &MainWindow::listsItem}, {Param::ShowStatistics, &MainWindow::statisticsItem},
+        {Param::ShowStripesDiagram, &MainWindow::stripesItem}, {Param::ShowVideo, &MainWindow::videoItem},
+        {Param::ShowSettingsWindow, &MainWindow::settingsWindowItem}, {Param::ShowEventLog, &MainWindow::eventLogItem},
     };
     for (const int value : {1, 0}) {
         for (const Case& c : cases)
@@ -401,8 +401,8 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     // Height - never goes below the limit.
     for (int i = 0; i < 40; ++i)
         frame().MenuItem4->trigger();
-    EXPECT_EQ(param(Param::TargetHeight), TFormP::MinSidePx);
-    EXPECT_EQ(frame().height(), TFormP::MinSidePx);
+    EXPECT_EQ(param(Param::TargetHeight), CaptureFrameWindow::MinSidePx);
+    EXPECT_EQ(frame().height(), CaptureFrameWindow::MinSidePx);
 }
 
 TEST_F(MainWindowTest, ClosingTheCaptureFrameClosesTheProgramTheProperWay)
@@ -477,7 +477,7 @@ TEST_F(MainWindowTest, QuickF2PressesAllCount)
         EXPECT_EQ(startStop[i], i % 2 == 0 ? QStringLiteral("Start") : QStringLiteral("Stop")) << "press " << i + 1;
     EXPECT_TRUE(core->Recognising());
     EXPECT_FALSE(state().StopRequested);
-    EXPECT_EQ(main().m_play0->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(main().startStopItem->text(), QStringLiteral("Stop"));
 
     // (Showing the capture frame and the windows has taken the activation.)
     activate(main());
@@ -503,7 +503,7 @@ TEST_F(MainWindowTest, MatrixSaveAppendsBmpOnceAndAsksBeforeReplacing)
 {
     const QString base = dir.filePath(QStringLiteral("m"));
     dialogs.files.push_back(base + QStringLiteral(".bmp"));
-    main().MenuItem8->trigger();
+    main().saveMatrixItem->trigger();
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".bmp")));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".bmp.bmp")));
     EXPECT_TRUE(dialogs.questions.isEmpty());
@@ -512,30 +512,30 @@ TEST_F(MainWindowTest, MatrixSaveAppendsBmpOnceAndAsksBeforeReplacing)
     const qint64 size = QFileInfo(base + QStringLiteral(".bmp")).size();
     QFile::resize(base + QStringLiteral(".bmp"), 10);
     dialogs.files.push_back(base);
-    main().MenuItem8->trigger();
+    main().saveMatrixItem->trigger();
     EXPECT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(QFileInfo(base + QStringLiteral(".bmp")).size(), 10);
     dialogs.files.push_back(base);
     dialogs.answers.push_back(true);
-    main().MenuItem8->trigger();
+    main().saveMatrixItem->trigger();
     EXPECT_EQ(QFileInfo(base + QStringLiteral(".bmp")).size(), size);
 }
 
 TEST_F(MainWindowTest, CancelledDialogsChangeNothingAndFailuresShowAnError)
 {
     const QString profileBefore = core->ProfileFiles().profileFileName();
-    for (QAction* a : {main().MenuItem9, main().MenuItem7, main().MenuItem8, main().Menu_LoadKonfig,
-                       main().miSetLanguageFile, main().m_ExportMatrix, main().m_ImportMatrix})
+    for (QAction* a : {main().loadStructureItem, main().loadMatrixItem, main().saveMatrixItem, main().loadProfileItem,
+                       main().languageFileItem, main().exportSamplesItem, main().importSamplesItem})
         a->trigger();
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(core->ProfileFiles().profileFileName(), profileBefore);
 
     // A language file that is a folder: an error box, the language stays.
-    const QString title = main().m_play0->text();
+    const QString title = main().startStopItem->text();
     dialogs.files.push_back(dir.path());
-    main().miSetLanguageFile->trigger();
+    main().languageFileItem->trigger();
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(main().m_play0->text(), title);
+    EXPECT_EQ(main().startStopItem->text(), title);
 
     // The structure dialog carries its filter and title.
     const FileDialogRequest& structure = dialogs.fileRequests.front();
@@ -598,9 +598,9 @@ TEST_F(MainWindowTest, HugeGridValuesAreRefusedOrKeptWithoutHarm)
     }
     core->ApplyCurrentSettings();
     core->DriveFromEventLoop([this] { return main().isVisible(); });
-    main().m_play0->trigger();
+    main().startStopItem->trigger();
     EXPECT_TRUE(core->Recognising());
-    main().m_play0->trigger();
+    main().startStopItem->trigger();
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
     EXPECT_LE(frame().width(), 200);
     main().close();

@@ -9,7 +9,7 @@
 #include "ImageScreenSource.h"
 #include "ManualClock.h"
 #include "ProgramWindows.h"
-#include "RaspGlaz.h"
+#include "MainWindow.h"
 #include "RecordingKeySink.h"
 #include "ViewSignals.h"
 
@@ -48,7 +48,7 @@ protected:
         core.reset();
     }
 
-    TRaspGlaz& main() { return windows->Main(); }
+    MainWindow& main() { return windows->Main(); }
     const TrackerState& state() const { return core->State(); }
     int param(Param p) { return core->ParameterGrid().GetParamInt(p); }
 

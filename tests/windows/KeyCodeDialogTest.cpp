@@ -1,4 +1,4 @@
-#include "ASCIICodeDialog.h"
+#include "KeyCodeDialog.h"
 
 #include "VirtualKeys.h"
 
@@ -20,15 +20,15 @@ namespace {
 const QString ChooseCaption = QStringLiteral("Press to choose ASCII-code by pressing keyboard button");
 const QString WaitingCaption = QStringLiteral("Waiting for button to press...");
 
-std::array<QComboBox*, 4> Lists(const TfASCIICodeDialog& dialog)
+std::array<QComboBox*, 4> Lists(const KeyCodeDialog& dialog)
 {
     return {dialog.cbDecCode, dialog.cbHexCode, dialog.cbCharCode, dialog.cbVirtualKeyCode};
 }
 
 // The dialog shown without a modal loop, so that a test drives it directly.
-class ASCIICodeDialogTest : public ::testing::Test {
+class KeyCodeDialogTest : public ::testing::Test {
 protected:
-    ASCIICodeDialogTest() { dialog.show(); }
+    KeyCodeDialogTest() { dialog.show(); }
 
     // Every list at index code; gtest failures name the list.
     void expectAllAt(int code) const
@@ -43,10 +43,10 @@ protected:
         ASSERT_TRUE(dialog.WaitingForKey);
     }
 
-    TfASCIICodeDialog dialog;
+    KeyCodeDialog dialog;
 };
 
-TEST_F(ASCIICodeDialogTest, CaptionsAndTexts)
+TEST_F(KeyCodeDialogTest, CaptionsAndTexts)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose ASCII-code"));
     EXPECT_EQ(dialog.lDecCode->text(), QStringLiteral("DEC"));
@@ -59,7 +59,7 @@ TEST_F(ASCIICodeDialogTest, CaptionsAndTexts)
     EXPECT_FALSE(dialog.WaitingForKey);
 }
 
-TEST_F(ASCIICodeDialogTest, FourDropDownListsOf256StartAtZero)
+TEST_F(KeyCodeDialogTest, FourDropDownListsOf256StartAtZero)
 {
     for (QComboBox* list : Lists(dialog)) {
         EXPECT_EQ(list->count(), 256) << list->objectName().toStdString();
@@ -68,7 +68,7 @@ TEST_F(ASCIICodeDialogTest, FourDropDownListsOf256StartAtZero)
     expectAllAt(0);
 }
 
-TEST_F(ASCIICodeDialogTest, FixedSize)
+TEST_F(KeyCodeDialogTest, FixedSize)
 {
     EXPECT_EQ(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -83,9 +83,9 @@ struct ItemCase {
     const char* virtualKey;
 };
 
-class ASCIICodeDialogItems : public ASCIICodeDialogTest, public ::testing::WithParamInterface<ItemCase> {};
+class KeyCodeDialogItems : public KeyCodeDialogTest, public ::testing::WithParamInterface<ItemCase> {};
 
-TEST_P(ASCIICodeDialogItems, ItemTexts)
+TEST_P(KeyCodeDialogItems, ItemTexts)
 {
     const ItemCase& c = GetParam();
     EXPECT_EQ(dialog.cbDecCode->itemText(c.code).toStdString(), c.decimal);
@@ -94,7 +94,7 @@ TEST_P(ASCIICodeDialogItems, ItemTexts)
     EXPECT_EQ(dialog.cbVirtualKeyCode->itemText(c.code).toStdString(), c.virtualKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, ASCIICodeDialogItems,
+INSTANTIATE_TEST_SUITE_P(Edges, KeyCodeDialogItems,
                          ::testing::Values(ItemCase{0, "000", "00", u"NUL", "n/a"},
                                            ItemCase{13, "013", "0D", u"CR", "VK_RETURN"},
                                            ItemCase{31, "031", "1F", u"US", "VK_MODECHANGE"},
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, ASCIICodeDialogItems,
                                            ItemCase{171, "171", "AB", u"\u00AB", "VK_BROWSER_FAVORITES"},
                                            ItemCase{255, "255", "FF", u"\u044F", "n/a"}));
 
-TEST_F(ASCIICodeDialogTest, SixtyFourCodesWithoutVirtualKeyName)
+TEST_F(KeyCodeDialogTest, SixtyFourCodesWithoutVirtualKeyName)
 {
     int count = 0;
     for (int i = 0; i < dialog.cbVirtualKeyCode->count(); ++i)
@@ -114,7 +114,7 @@ TEST_F(ASCIICodeDialogTest, SixtyFourCodesWithoutVirtualKeyName)
     EXPECT_EQ(count, 64);
 }
 
-TEST_F(ASCIICodeDialogTest, HexItemsAreUpperCase)
+TEST_F(KeyCodeDialogTest, HexItemsAreUpperCase)
 {
     for (int i = 0; i < dialog.cbHexCode->count(); ++i) {
         EXPECT_EQ(dialog.cbHexCode->itemText(i), dialog.cbHexCode->itemText(i).toUpper());
@@ -124,7 +124,7 @@ TEST_F(ASCIICodeDialogTest, HexItemsAreUpperCase)
 }
 
 // Changing any one list moves all four.
-TEST_F(ASCIICodeDialogTest, ChangingAnyListMovesAllFour)
+TEST_F(KeyCodeDialogTest, ChangingAnyListMovesAllFour)
 {
     for (int which = 0; which < 4; ++which) {
         for (int code : {65, 0, 255, 152, 32, 127, 128, 31}) {
@@ -135,7 +135,7 @@ TEST_F(ASCIICodeDialogTest, ChangingAnyListMovesAllFour)
     }
 }
 
-TEST_F(ASCIICodeDialogTest, SelectCodeMovesAllFourAndIgnoresCodesOutside)
+TEST_F(KeyCodeDialogTest, SelectCodeMovesAllFourAndIgnoresCodesOutside)
 {
     dialog.SelectCode(200);
     expectAllAt(200);
@@ -145,7 +145,7 @@ TEST_F(ASCIICodeDialogTest, SelectCodeMovesAllFourAndIgnoresCodesOutside)
     }
 }
 
-TEST_F(ASCIICodeDialogTest, ButtonStartsWaitingOnce)
+TEST_F(KeyCodeDialogTest, ButtonStartsWaitingOnce)
 {
     startWaiting();
     EXPECT_EQ(dialog.bChooseKeyBoardButton->text(), WaitingCaption);
@@ -155,7 +155,7 @@ TEST_F(ASCIICodeDialogTest, ButtonStartsWaitingOnce)
     EXPECT_EQ(dialog.SavedButtonCaption, ChooseCaption);
 }
 
-TEST_F(ASCIICodeDialogTest, KeyUpOfAChoosesSixtyFive)
+TEST_F(KeyCodeDialogTest, KeyUpOfAChoosesSixtyFive)
 {
     startWaiting();
     QTest::keyPress(&dialog, Qt::Key_A);
@@ -174,7 +174,7 @@ TEST_F(ASCIICodeDialogTest, KeyUpOfAChoosesSixtyFive)
     EXPECT_EQ(dialog.bChooseKeyBoardButton->text(), ChooseCaption);
 }
 
-TEST_F(ASCIICodeDialogTest, KeysDoNothingWhenNotWaiting)
+TEST_F(KeyCodeDialogTest, KeysDoNothingWhenNotWaiting)
 {
     dialog.SelectCode(7);
     QTest::keyClick(&dialog, Qt::Key_A);
@@ -183,7 +183,7 @@ TEST_F(ASCIICodeDialogTest, KeysDoNothingWhenNotWaiting)
     EXPECT_FALSE(dialog.WaitingForKey);
 }
 
-TEST_F(ASCIICodeDialogTest, ReleaseWithoutPressSinceTheWaitIsIgnored)
+TEST_F(KeyCodeDialogTest, ReleaseWithoutPressSinceTheWaitIsIgnored)
 {
     startWaiting();
     QTest::keyRelease(&dialog, Qt::Key_A);
@@ -191,7 +191,7 @@ TEST_F(ASCIICodeDialogTest, ReleaseWithoutPressSinceTheWaitIsIgnored)
     EXPECT_TRUE(dialog.WaitingForKey);
 }
 
-TEST_F(ASCIICodeDialogTest, EnterThatPressedTheButtonIsNotTheChosenKey)
+TEST_F(KeyCodeDialogTest, EnterThatPressedTheButtonIsNotTheChosenKey)
 {
     dialog.SelectCode(50);
     // The button clicks on the press of Enter; its release must not choose 13.
@@ -208,7 +208,7 @@ TEST_F(ASCIICodeDialogTest, EnterThatPressedTheButtonIsNotTheChosenKey)
     EXPECT_FALSE(dialog.WaitingForKey);
 }
 
-TEST_F(ASCIICodeDialogTest, SpaceThatPressedTheButtonIsNotTheChosenKey)
+TEST_F(KeyCodeDialogTest, SpaceThatPressedTheButtonIsNotTheChosenKey)
 {
     dialog.SelectCode(50);
     // The button clicks on the release of Space.
@@ -217,7 +217,7 @@ TEST_F(ASCIICodeDialogTest, SpaceThatPressedTheButtonIsNotTheChosenKey)
     expectAllAt(50);
 }
 
-TEST_F(ASCIICodeDialogTest, EnterPressedWhileWaitingIsChosen)
+TEST_F(KeyCodeDialogTest, EnterPressedWhileWaitingIsChosen)
 {
     startWaiting();
     QTest::keyClick(dialog.bChooseKeyBoardButton, Qt::Key_Return);
@@ -226,7 +226,7 @@ TEST_F(ASCIICodeDialogTest, EnterPressedWhileWaitingIsChosen)
     EXPECT_TRUE(dialog.isVisible()); // the press did not reach OK
 }
 
-TEST_F(ASCIICodeDialogTest, SpacePressedWhileWaitingIsChosenAndDoesNotRestartTheWait)
+TEST_F(KeyCodeDialogTest, SpacePressedWhileWaitingIsChosenAndDoesNotRestartTheWait)
 {
     startWaiting();
     QTest::keyClick(dialog.bChooseKeyBoardButton, Qt::Key_Space);
@@ -236,7 +236,7 @@ TEST_F(ASCIICodeDialogTest, SpacePressedWhileWaitingIsChosenAndDoesNotRestartThe
     EXPECT_FALSE(dialog.bChooseKeyBoardButton->isDown());
 }
 
-TEST_F(ASCIICodeDialogTest, KeyWithoutVirtualKeyCodeKeepsWaiting)
+TEST_F(KeyCodeDialogTest, KeyWithoutVirtualKeyCodeKeepsWaiting)
 {
     startWaiting();
     QTest::keyClick(&dialog, Qt::Key_Adiaeresis);
@@ -246,7 +246,7 @@ TEST_F(ASCIICodeDialogTest, KeyWithoutVirtualKeyCodeKeepsWaiting)
     expectAllAt(90);
 }
 
-TEST_F(ASCIICodeDialogTest, ShiftThenLetterChoosesTheLetter)
+TEST_F(KeyCodeDialogTest, ShiftThenLetterChoosesTheLetter)
 {
     startWaiting();
     QTest::keyPress(&dialog, Qt::Key_Shift);
@@ -264,11 +264,11 @@ struct KeyUpCase {
     int code;
 };
 
-class ASCIICodeDialogKeyUp : public ASCIICodeDialogTest, public ::testing::WithParamInterface<KeyUpCase> {};
+class KeyCodeDialogKeyUp : public KeyCodeDialogTest, public ::testing::WithParamInterface<KeyUpCase> {};
 
 // The same key through the dialog and through each control that may have the
 // focus: the dialog previews keys for all of them.
-TEST_P(ASCIICodeDialogKeyUp, ChoosesTheVirtualKeyCode)
+TEST_P(KeyCodeDialogKeyUp, ChoosesTheVirtualKeyCode)
 {
     const KeyUpCase& c = GetParam();
     QWidget* receivers[] = {&dialog, dialog.cbDecCode, dialog.cbVirtualKeyCode, dialog.bChooseKeyBoardButton,
@@ -285,7 +285,7 @@ TEST_P(ASCIICodeDialogKeyUp, ChoosesTheVirtualKeyCode)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ASCIICodeDialogKeyUp,
+INSTANTIATE_TEST_SUITE_P(Table, KeyCodeDialogKeyUp,
                          ::testing::Values(KeyUpCase{"A", Qt::Key_A, Qt::NoModifier, 65},
                                            KeyUpCase{"0", Qt::Key_0, Qt::NoModifier, 48},
                                            KeyUpCase{"pad 5", Qt::Key_5, Qt::KeypadModifier, 101},
@@ -297,36 +297,36 @@ INSTANTIATE_TEST_SUITE_P(Table, ASCIICodeDialogKeyUp,
                                            KeyUpCase{"shift", Qt::Key_Shift, Qt::ShiftModifier, 16},
                                            KeyUpCase{";", Qt::Key_Semicolon, Qt::NoModifier, 186}));
 
-TEST_F(ASCIICodeDialogTest, OkAndCancelGiveTheirModalResults)
+TEST_F(KeyCodeDialogTest, OkAndCancelGiveTheirModalResults)
 {
     dialog.bbOk->click();
-    EXPECT_EQ(dialog.result(), TfASCIICodeDialog::ModalResultOk);
+    EXPECT_EQ(dialog.result(), KeyCodeDialog::ModalResultOk);
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_FALSE(dialog.isVisible());
 
     dialog.show();
     dialog.bbCancel->click();
-    EXPECT_EQ(dialog.result(), TfASCIICodeDialog::ModalResultCancel);
+    EXPECT_EQ(dialog.result(), KeyCodeDialog::ModalResultCancel);
     EXPECT_EQ(dialog.result(), 2);
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(ASCIICodeDialogTest, EscapeCancels)
+TEST_F(KeyCodeDialogTest, EscapeCancels)
 {
     for (QWidget* receiver : std::initializer_list<QWidget*>{&dialog, dialog.cbHexCode, dialog.bChooseKeyBoardButton}) {
         dialog.show();
         dialog.setResult(0);
         QTest::keyClick(receiver, Qt::Key_Escape);
-        EXPECT_EQ(dialog.result(), TfASCIICodeDialog::ModalResultCancel) << receiver->objectName().toStdString();
+        EXPECT_EQ(dialog.result(), KeyCodeDialog::ModalResultCancel) << receiver->objectName().toStdString();
         EXPECT_FALSE(dialog.isVisible());
     }
 }
 
-TEST_F(ASCIICodeDialogTest, EscapeCancelsWhileWaiting)
+TEST_F(KeyCodeDialogTest, EscapeCancelsWhileWaiting)
 {
     startWaiting();
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    EXPECT_EQ(dialog.result(), TfASCIICodeDialog::ModalResultCancel);
+    EXPECT_EQ(dialog.result(), KeyCodeDialog::ModalResultCancel);
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -334,12 +334,12 @@ TEST_F(ASCIICodeDialogTest, EscapeCancelsWhileWaiting)
 // loop once it is open, and a watchdog closes any dialog left open.
 class ChooseKeyCodeTest : public ::testing::Test {
 protected:
-    int choose(int code, const std::function<void(TfASCIICodeDialog&)>& whileOpen)
+    int choose(int code, const std::function<void(KeyCodeDialog&)>& whileOpen)
     {
         opened = nullptr;
         sawDialog = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TfASCIICodeDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<KeyCodeDialog*>(QApplication::activeModalWidget());
             opened = dialog;
             sawDialog = dialog != nullptr;
             if (!dialog)
@@ -356,23 +356,23 @@ protected:
             }
         });
         watchdog.start(5000);
-        const int result = TfASCIICodeDialog::ChooseKeyCode(nullptr, code);
+        const int result = KeyCodeDialog::ChooseKeyCode(nullptr, code);
         EXPECT_TRUE(sawDialog) << "no modal chooser was shown";
         EXPECT_TRUE(opened.isNull()) << "the chooser outlived the call"; // QPointer: cleared when destroyed
         return result;
     }
 
-    QPointer<TfASCIICodeDialog> opened;
+    QPointer<KeyCodeDialog> opened;
     bool sawDialog = false;
     std::optional<int> initialIndex;
 };
 
-void PressOk(TfASCIICodeDialog& dialog)
+void PressOk(KeyCodeDialog& dialog)
 {
     dialog.bbOk->click();
 }
 
-void PressCancel(TfASCIICodeDialog& dialog)
+void PressCancel(KeyCodeDialog& dialog)
 {
     dialog.bbCancel->click();
 }
@@ -385,7 +385,7 @@ TEST_F(ChooseKeyCodeTest, OkReturnsTheShownCode)
 
 TEST_F(ChooseKeyCodeTest, OkAfterMovingAList)
 {
-    EXPECT_EQ(choose(65, [](TfASCIICodeDialog& d) {
+    EXPECT_EQ(choose(65, [](KeyCodeDialog& d) {
                   d.cbHexCode->setCurrentIndex(0x20);
                   PressOk(d);
               }),
@@ -394,7 +394,7 @@ TEST_F(ChooseKeyCodeTest, OkAfterMovingAList)
 
 TEST_F(ChooseKeyCodeTest, CancelReturnsTheCodePassedInAfterTheListsMoved)
 {
-    EXPECT_EQ(choose(65, [](TfASCIICodeDialog& d) {
+    EXPECT_EQ(choose(65, [](KeyCodeDialog& d) {
                   d.cbVirtualKeyCode->setCurrentIndex(200);
                   PressCancel(d);
               }),
@@ -403,7 +403,7 @@ TEST_F(ChooseKeyCodeTest, CancelReturnsTheCodePassedInAfterTheListsMoved)
 
 TEST_F(ChooseKeyCodeTest, EscapeReturnsTheCodePassedIn)
 {
-    EXPECT_EQ(choose(65, [](TfASCIICodeDialog& d) {
+    EXPECT_EQ(choose(65, [](KeyCodeDialog& d) {
                   d.cbDecCode->setCurrentIndex(3);
                   QTest::keyClick(&d, Qt::Key_Escape);
               }),
@@ -412,7 +412,7 @@ TEST_F(ChooseKeyCodeTest, EscapeReturnsTheCodePassedIn)
 
 TEST_F(ChooseKeyCodeTest, TitleBarCloseReturnsTheCodePassedIn)
 {
-    EXPECT_EQ(choose(12, [](TfASCIICodeDialog& d) {
+    EXPECT_EQ(choose(12, [](KeyCodeDialog& d) {
                   d.cbDecCode->setCurrentIndex(3);
                   d.close();
               }),
@@ -421,7 +421,7 @@ TEST_F(ChooseKeyCodeTest, TitleBarCloseReturnsTheCodePassedIn)
 
 TEST_F(ChooseKeyCodeTest, KeyChosenThenOk)
 {
-    EXPECT_EQ(choose(32, [](TfASCIICodeDialog& d) {
+    EXPECT_EQ(choose(32, [](KeyCodeDialog& d) {
                   d.bChooseKeyBoardButton->click();
                   QTest::keyClick(&d, Qt::Key_A);
                   PressOk(d);
@@ -431,7 +431,7 @@ TEST_F(ChooseKeyCodeTest, KeyChosenThenOk)
 
 TEST_F(ChooseKeyCodeTest, OkWhileStillWaiting)
 {
-    EXPECT_EQ(choose(32, [](TfASCIICodeDialog& d) {
+    EXPECT_EQ(choose(32, [](KeyCodeDialog& d) {
                   d.bChooseKeyBoardButton->click();
                   PressOk(d);
               }),
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChooseKeyCodeTest, CellThroughTheDialog)
 {
     const KeyCodeChoice choice = ChooseKeyCodeText(QStringLiteral("32 2"), [this](int code) {
-        return choose(code, [](TfASCIICodeDialog& d) {
+        return choose(code, [](KeyCodeDialog& d) {
             EXPECT_EQ(d.cbDecCode->currentIndex(), 32);
             d.bChooseKeyBoardButton->click();
             QTest::keyClick(&d, Qt::Key_A);

@@ -1,4 +1,4 @@
-#include "FormSettings.h"
+#include "SettingsWindow.h"
 
 #include "ApplicationCore.h"
 #include "CaptionTree.h"
@@ -36,7 +36,7 @@ int RowOf(Param p)
     return ParamNumber(p) - 1;
 }
 
-class FormSettingsTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
         ports.Clock = &clock;
         core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
         ASSERT_TRUE(core->LoadBuiltInDefaults().empty());
-        form = std::make_unique<TFormSettings>(*core, dialogs);
+        form = std::make_unique<SettingsWindow>(*core, dialogs);
     }
 
     ParameterStore& store() { return core->ParameterGrid(); }
@@ -71,23 +71,23 @@ protected:
     ManualClock clock;
     FakeDialogs dialogs;
     std::unique_ptr<ApplicationCore> core;
-    std::unique_ptr<TFormSettings> form;
+    std::unique_ptr<SettingsWindow> form;
 };
 
-TEST_F(FormSettingsTest, DesignLookWithoutAProfile)
+TEST_F(SettingsWindowTest, DesignLookWithoutAProfile)
 {
-    EXPECT_EQ(form->pos(), QPoint(TFormSettings::DefaultLeftPx, TFormSettings::DefaultTopPx));
-    EXPECT_EQ(form->size(), QSize(TFormSettings::DefaultWidthPx, TFormSettings::DefaultHeightPx));
+    EXPECT_EQ(form->pos(), QPoint(SettingsWindow::DefaultLeftPx, SettingsWindow::DefaultTopPx));
+    EXPECT_EQ(form->size(), QSize(SettingsWindow::DefaultWidthPx, SettingsWindow::DefaultHeightPx));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(form->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(form->font().pointSize(), TFormSettings::FontPointSize);
+    EXPECT_EQ(form->font().pointSize(), SettingsWindow::FontPointSize);
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(form->sg->model(), form->gridModel());
     EXPECT_EQ(form->sg->columnWidth(ParameterTableModel::IndexColumn), ParameterTableModel::IndexColumnWidthPx);
     EXPECT_EQ(form->sg->columnWidth(Value), store().valueColumnWidth());
 }
 
-TEST_F(FormSettingsTest, EditorKindsOfTheRows)
+TEST_F(SettingsWindowTest, EditorKindsOfTheRows)
 {
     // Whole-number parameters open the number editor, the keys and actions
     // the key-code chooser, the rest as the built-in list says.
@@ -111,7 +111,7 @@ TEST_F(FormSettingsTest, EditorKindsOfTheRows)
     }
 }
 
-TEST_F(FormSettingsTest, KeyAndActionRowsOpenTheKeyCodeChooser)
+TEST_F(SettingsWindowTest, KeyAndActionRowsOpenTheKeyCodeChooser)
 {
     const int row = RowOf(Param::NoSampleKey);
     store().setValue(row, QStringLiteral("32 2"));
@@ -126,7 +126,7 @@ TEST_F(FormSettingsTest, KeyAndActionRowsOpenTheKeyCodeChooser)
     EXPECT_EQ(store().GetParamInt(Param::Wlim), 25);
 }
 
-TEST(FormSettingsLook, RowNumbersReadableOnEveryRowColour)
+TEST(SettingsWindowLook, RowNumbersReadableOnEveryRowColour)
 {
     const std::pair<QRgb, QColor> cases[] = {
         {0x8080FF, Qt::black}, {0xFF0000, Qt::white}, {0xCD0000, Qt::white}, {0xFF7F00, Qt::black},
@@ -134,10 +134,10 @@ TEST(FormSettingsLook, RowNumbersReadableOnEveryRowColour)
         {0x5283FE, Qt::white}, {0xFFFFFF, Qt::black},
     };
     for (const auto& [rgb, text] : cases)
-        EXPECT_EQ(TFormSettings::ReadableTextColour(QColor::fromRgb(rgb)), text) << std::hex << rgb;
+        EXPECT_EQ(SettingsWindow::ReadableTextColour(QColor::fromRgb(rgb)), text) << std::hex << rgb;
 }
 
-TEST_F(FormSettingsTest, EditorsByKind)
+TEST_F(SettingsWindowTest, EditorsByKind)
 {
     // Row 100 holds text the editors can be tried on; its kind is set per case.
     const int row = RowOf(Param::ReceivingProgram);
@@ -204,7 +204,7 @@ TEST_F(FormSettingsTest, EditorsByKind)
     }
 }
 
-TEST_F(FormSettingsTest, BuiltInColourAndPathEditorsWriteTheCell)
+TEST_F(SettingsWindowTest, BuiltInColourAndPathEditorsWriteTheCell)
 {
     dialogs.colours.push_back(QColor(0x12, 0x34, 0x56));
     doubleClick(RowOf(Param::StructureColour));
@@ -215,7 +215,7 @@ TEST_F(FormSettingsTest, BuiltInColourAndPathEditorsWriteTheCell)
     EXPECT_EQ(store().paramText(Param::SamplesFolder), dir.filePath(QStringLiteral("samples")));
 }
 
-TEST_F(FormSettingsTest, FontEditorOverThreeRows)
+TEST_F(SettingsWindowTest, FontEditorOverThreeRows)
 {
     struct Case {
         const char* name;
@@ -254,7 +254,7 @@ TEST_F(FormSettingsTest, FontEditorOverThreeRows)
     }
 }
 
-TEST_F(FormSettingsTest, DoubleClickOutsideTheValueCellsDoesNothing)
+TEST_F(SettingsWindowTest, DoubleClickOutsideTheValueCellsDoesNothing)
 {
     // Every row has an editor here, so only the place decides.
     form->setEditorKinds(QStringList(store().rows(), QStringLiteral("O")));
@@ -278,7 +278,7 @@ TEST_F(FormSettingsTest, DoubleClickOutsideTheValueCellsDoesNothing)
     }
 }
 
-TEST_F(FormSettingsTest, MouseDoubleClickOpensTheEditor)
+TEST_F(SettingsWindowTest, MouseDoubleClickOpensTheEditor)
 {
     form->show();
     const QModelIndex index = form->gridModel()->index(RowOf(Param::StructureFile), Value);
@@ -290,7 +290,7 @@ TEST_F(FormSettingsTest, MouseDoubleClickOpensTheEditor)
     EXPECT_EQ(store().paramText(Param::StructureFile), QStringLiteral("/x/other.dat"));
 }
 
-TEST_F(FormSettingsTest, RowsWithoutCommentAreZeroHigh)
+TEST_F(SettingsWindowTest, RowsWithoutCommentAreZeroHigh)
 {
     for (const Param p : {Param::ListPanelHeight, Param::ReportInterval, Param::ShowStructuresDiagram,
                           Param::ShowEventLog, Param::Spare68, Param::ExtraKey1, Param::ExtraKey4, Param::Spare116})
@@ -306,7 +306,7 @@ TEST_F(FormSettingsTest, RowsWithoutCommentAreZeroHigh)
     EXPECT_EQ(form->sg->rowHeight(RowOf(Param::Spare68)), ParameterTableModel::DefaultRowHeightPx);
 }
 
-TEST_F(FormSettingsTest, CommentColumnFollowsTheWindowAndTheValueColumn)
+TEST_F(SettingsWindowTest, CommentColumnFollowsTheWindowAndTheValueColumn)
 {
     const auto expected = [&] {
         return form->width() - ParameterTableModel::IndexColumnWidthPx - store().valueColumnWidth()
@@ -314,7 +314,7 @@ TEST_F(FormSettingsTest, CommentColumnFollowsTheWindowAndTheValueColumn)
     };
     form->show(); // a hidden window gets its resize events when shown
     EXPECT_EQ(form->sg->columnWidth(Comment), expected());
-    form->resize(700, TFormSettings::DefaultHeightPx);
+    form->resize(700, SettingsWindow::DefaultHeightPx);
     EXPECT_EQ(form->sg->columnWidth(Comment), expected());
 
     // The user drags the value column: the profile keeps the new width.
@@ -340,7 +340,7 @@ TEST_F(FormSettingsTest, CommentColumnFollowsTheWindowAndTheValueColumn)
     EXPECT_EQ(form->sg->columnWidth(Comment), expected());
 }
 
-TEST_F(FormSettingsTest, DrawsRowColoursAndColourSwatches)
+TEST_F(SettingsWindowTest, DrawsRowColoursAndColourSwatches)
 {
     store().setParamText(Param::StructureColour, QStringLiteral("00FF00"));
     form->show();
@@ -350,15 +350,15 @@ TEST_F(FormSettingsTest, DrawsRowColoursAndColourSwatches)
     const QRect indexCell = form->sg->visualRect(form->gridModel()->index(3, ParameterTableModel::IndexColumn));
     EXPECT_EQ(image.pixelColor(indexCell.right() - 1, indexCell.center().y()), QColor(0xFF, 0, 0));
     const QRect swatchCell = form->sg->visualRect(form->gridModel()->index(RowOf(Param::StructureColour), Value));
-    const QRect swatch = TFormSettings::SwatchRect(swatchCell);
+    const QRect swatch = SettingsWindow::SwatchRect(swatchCell);
     EXPECT_EQ(image.pixelColor(swatch.center()), QColor(0, 0xFF, 0));
     EXPECT_EQ(image.pixelColor(swatch.topLeft()), QColor(Qt::black));
     // A value that is no colour has no swatch.
     const QRect plainCell = form->sg->visualRect(form->gridModel()->index(RowOf(Param::Wlim), Value));
-    EXPECT_NE(image.pixelColor(TFormSettings::SwatchRect(plainCell).topLeft()), QColor(Qt::black));
+    EXPECT_NE(image.pixelColor(SettingsWindow::SwatchRect(plainCell).topLeft()), QColor(Qt::black));
 }
 
-TEST_F(FormSettingsTest, CaptionWalkInOrder)
+TEST_F(SettingsWindowTest, CaptionWalkInOrder)
 {
     QStringList captions;
     std::function<void(ICaptioned&)> visit = [&](ICaptioned& c) {
@@ -383,20 +383,20 @@ TEST_F(FormSettingsTest, CaptionWalkInOrder)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Настройки"));
 }
 
-TEST_F(FormSettingsTest, CloseOnlyHides)
+TEST_F(SettingsWindowTest, CloseOnlyHides)
 {
     struct Case {
         const char* name;
-        std::function<void(TFormSettings&)> close;
+        std::function<void(SettingsWindow&)> close;
     };
     const Case cases[] = {
-        {"title bar", [](TFormSettings& f) { f.close(); }},
-        {"menu", [](TFormSettings& f) { f.miClose->trigger(); }},
+        {"title bar", [](SettingsWindow& f) { f.close(); }},
+        {"menu", [](SettingsWindow& f) { f.miClose->trigger(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form->show();
-        QSignalSpy closed(form.get(), &TFormSettings::closedByUser);
+        QSignalSpy closed(form.get(), &SettingsWindow::closedByUser);
         c.close(*form);
         EXPECT_TRUE(form->isHidden());
         EXPECT_EQ(closed.count(), 1);
@@ -404,7 +404,7 @@ TEST_F(FormSettingsTest, CloseOnlyHides)
     }
 }
 
-TEST_F(FormSettingsTest, SetCurrentAppliesTheGrid)
+TEST_F(SettingsWindowTest, SetCurrentAppliesTheGrid)
 {
     store().setParamText(Param::Wlim, QStringLiteral("55"));
     store().setParamText(Param::LanguageFile, QStringLiteral("Rus"));
@@ -421,16 +421,16 @@ TEST_F(FormSettingsTest, SetCurrentAppliesTheGrid)
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("channel formula")));
 }
 
-TEST_F(FormSettingsTest, LoadProfileWithAndWithoutApply)
+TEST_F(SettingsWindowTest, LoadProfileWithAndWithoutApply)
 {
     // A profile in Russian with its own Wlim and window width.
     const QString file = dir.filePath(QStringLiteral("other.ini"));
     store().setParamText(Param::LanguageFile, QStringLiteral("Rus"));
     store().setParamText(Param::Wlim, QStringLiteral("33"));
-    form->resize(600, TFormSettings::DefaultHeightPx);
+    form->resize(600, SettingsWindow::DefaultHeightPx);
     ASSERT_TRUE(core->SaveProfile(file));
     ASSERT_TRUE(core->ResetSettingsOnly().empty());
-    form->resize(TFormSettings::DefaultWidthPx, TFormSettings::DefaultHeightPx);
+    form->resize(SettingsWindow::DefaultWidthPx, SettingsWindow::DefaultHeightPx);
 
     struct Case {
         const char* name;
@@ -445,7 +445,7 @@ TEST_F(FormSettingsTest, LoadProfileWithAndWithoutApply)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(core->ResetSettingsOnly().empty());
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
-        form->resize(TFormSettings::DefaultWidthPx, TFormSettings::DefaultHeightPx);
+        form->resize(SettingsWindow::DefaultWidthPx, SettingsWindow::DefaultHeightPx);
         dialogs = FakeDialogs();
 
         // Cancelled: nothing changes.
@@ -457,12 +457,12 @@ TEST_F(FormSettingsTest, LoadProfileWithAndWithoutApply)
         EXPECT_EQ(store().paramText(Param::Wlim), QStringLiteral("33"));
         EXPECT_EQ(core->State().Wlim, c.applied ? 33 : 20);
         EXPECT_EQ(form->windowTitle(), c.applied ? QStringLiteral("Настройки") : QStringLiteral("Settings"));
-        EXPECT_EQ(form->width(), c.applied ? 600 : TFormSettings::DefaultWidthPx);
+        EXPECT_EQ(form->width(), c.applied ? 600 : SettingsWindow::DefaultWidthPx);
         EXPECT_TRUE(dialogs.errors.isEmpty());
     }
 }
 
-TEST_F(FormSettingsTest, LoadProfileThatFailsToApplyNamesTheFile)
+TEST_F(SettingsWindowTest, LoadProfileThatFailsToApplyNamesTheFile)
 {
     const QString file = dir.filePath(QStringLiteral("bad.ini"));
     store().setParamText(Param::ChannelFormula, QStringLiteral("12x"));
@@ -474,7 +474,7 @@ TEST_F(FormSettingsTest, LoadProfileThatFailsToApplyNamesTheFile)
     EXPECT_EQ(logLines().last().right(dialogs.errors[0].size()), dialogs.errors[0]);
 }
 
-TEST_F(FormSettingsTest, SaveProfile)
+TEST_F(SettingsWindowTest, SaveProfile)
 {
     const QString file = dir.filePath(QStringLiteral("saved.ini"));
     store().setParamText(Param::Wlim, QStringLiteral("44"));
@@ -496,7 +496,7 @@ TEST_F(FormSettingsTest, SaveProfile)
     EXPECT_TRUE(logLines().last().contains(unwritable));
 }
 
-TEST_F(FormSettingsTest, ResetSettingsOnlyGivesTheDefaultsWithoutAFile)
+TEST_F(SettingsWindowTest, ResetSettingsOnlyGivesTheDefaultsWithoutAFile)
 {
     store().setParamText(Param::Wlim, QStringLiteral("77"));
     store().setParamText(Param::LanguageFile, QStringLiteral("Rus"));
@@ -511,7 +511,7 @@ TEST_F(FormSettingsTest, ResetSettingsOnlyGivesTheDefaultsWithoutAFile)
     EXPECT_FALSE(QFileInfo::exists(core->ProfileFiles().defaultProfileFile()));
 }
 
-TEST_F(FormSettingsTest, ResetProfileWritesAndLoadsTheDefaultProfile)
+TEST_F(SettingsWindowTest, ResetProfileWritesAndLoadsTheDefaultProfile)
 {
     store().setParamText(Param::TargetLeft, QStringLiteral("5"));
     form->miResetProfile->trigger();
@@ -519,7 +519,7 @@ TEST_F(FormSettingsTest, ResetProfileWritesAndLoadsTheDefaultProfile)
     EXPECT_EQ(store().paramText(Param::TargetLeft), QStringLiteral("150"));
     EXPECT_EQ(store().valueColumnWidth(), 100);
     EXPECT_EQ(form->sg->columnWidth(Value), 100);
-    EXPECT_EQ(form->geometry().size(), QSize(TFormSettings::DefaultWidthPx, TFormSettings::DefaultHeightPx));
+    EXPECT_EQ(form->geometry().size(), QSize(SettingsWindow::DefaultWidthPx, SettingsWindow::DefaultHeightPx));
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 

@@ -28,7 +28,7 @@ class ICaptioned;
 class IDialogs;
 class ParameterTableModel;
 
-class TFormSettings : public QMainWindow {
+class SettingsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -45,8 +45,8 @@ public:
     // Font size the two-row font editor starts from when its size row is not a number.
     static constexpr int DefaultFontEditorSize = 8;
 
-    TFormSettings(ApplicationCore& core, IDialogs& dialogs, QWidget* parent = nullptr);
-    ~TFormSettings() override;
+    SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
 
     // The root of the captioned components, in the order the language texts walk them.
     ICaptioned* captions() const;

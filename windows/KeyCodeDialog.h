@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace okulon {
 
-class TfASCIICodeDialog : public QDialog {
+class KeyCodeDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -25,7 +25,7 @@ public:
     static constexpr int ModalResultOk = 1;
     static constexpr int ModalResultCancel = 2;
 
-    explicit TfASCIICodeDialog(QWidget* parent = nullptr);
+    explicit KeyCodeDialog(QWidget* parent = nullptr);
 
     // Creates the dialog for this one call, shows it modally with code
     // selected and destroys it. Returns the code shown when the user confirms
@@ -89,7 +89,7 @@ struct KeyCodeChoice {
 
 // The chooser on a key-and-action cell such as "32 2": the leading key code
 // (up to the first blank after the code) goes to runDialog, which returns the
-// chosen code (TfASCIICodeDialog::ChooseKeyCode in the program); the rest of
+// chosen code (KeyCodeDialog::ChooseKeyCode in the program); the rest of
 // the cell, the " action" part, is kept behind the chosen code. A cell whose
 // leading part is not an integer gives the invalid-integer error and runs no
 // dialog. When runDialog returns the code it was given (Cancel) the cell text

@@ -27,14 +27,14 @@ private:
     bool m_open;
 };
 
-class TForm_PAK : public QWidget, public ICalibrationPrompt {
+class CalibrationPromptWindow : public QWidget, public ICalibrationPrompt {
 public:
     static constexpr int DesignWidthPx = 354;
     static constexpr int DesignHeightPx = 100;
     static constexpr int PictureWidthPx = 147;
     static constexpr int CountdownFontPx = 32;
 
-    explicit TForm_PAK(QWidget* parent = nullptr);
+    explicit CalibrationPromptWindow(QWidget* parent = nullptr);
 
     // Where the target area lies on the screen now; the prompt keeps off it.
     void setTargetArea(std::function<QRect()> targetArea) { m_targetArea = std::move(targetArea); }

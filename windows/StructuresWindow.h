@@ -9,7 +9,7 @@ namespace okulon {
 
 class ViewSignals;
 
-class TForm_Sco9 : public DiagramWindow {
+class StructuresWindow : public DiagramWindow {
     Q_OBJECT
 
 public:
@@ -19,7 +19,7 @@ public:
     static constexpr int DefaultWidthPx = 320;
     static constexpr int DefaultHeightPx = 160;
 
-    TForm_Sco9(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
+    StructuresWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
 
     DiagramPicture* pic_pt9 = nullptr;
 

@@ -80,7 +80,7 @@ private:
     Painter m_painter;
 };
 
-class TObr_debug : public QWidget {
+class MatrixWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -102,8 +102,8 @@ public:
     // registers its geometry with the profiles' storage for this window,
     // restoring it from the default profile. core must outlive the window:
     // its destruction saves the geometry.
-    TObr_debug(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
-    ~TObr_debug() override;
+    MatrixWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
+    ~MatrixWindow() override;
 
     // The captioned components, in the order the language texts walk them.
     ICaptioned* captions() const { return m_captions.get(); }

@@ -25,7 +25,7 @@ namespace okulon {
 
 class ApplicationCore;
 class IDialogs;
-class TFormP;
+class CaptureFrameWindow;
 class VideoPicture;
 class ViewSignals;
 
@@ -33,17 +33,17 @@ class ViewSignals;
 // window not built yet stays null: its menu item still keeps its check mark
 // and parameter.
 struct SecondaryWindows {
-    TFormP* FormP = nullptr;
-    QWidget* fAbout = nullptr;
-    QWidget* FormSettings = nullptr;
-    QWidget* FormLog = nullptr;
-    QWidget* Obr_debug = nullptr;
-    QWidget* Form_Pol = nullptr;
-    QWidget* Form_sot = nullptr;
-    QWidget* Form_Sco9 = nullptr;
+    CaptureFrameWindow* captureFrame = nullptr;
+    QWidget* about = nullptr;
+    QWidget* settings = nullptr;
+    QWidget* eventLog = nullptr;
+    QWidget* matrix = nullptr;
+    QWidget* stripes = nullptr;
+    QWidget* channels = nullptr;
+    QWidget* structures = nullptr;
 };
 
-class TRaspGlaz : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -57,8 +57,8 @@ public:
     // third status field before the menu, and the popup menu itself).
     static constexpr int CaptionSectionLines = 73;
 
-    TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs, QWidget* parent = nullptr);
-    ~TRaspGlaz() override;
+    MainWindow(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void setSecondaryWindows(const SecondaryWindows& windows);
     // The creation handler: the window shown, its geometry restored from the
@@ -74,53 +74,55 @@ public:
     QWidget* Panel1 = nullptr;
     QListWidget* ListBox1 = nullptr; // recognised samples
     QListWidget* ListBox2 = nullptr; // available samples
-    QMenu* MainMenu1 = nullptr;      // the one top item "Menu"
-    QAction* m_about = nullptr;
-    QAction* MenuItem2 = nullptr;
-    QAction* m_play0 = nullptr;
-    QMenu* MenuItem18 = nullptr;
-    QAction* miShowSettingsForm = nullptr;
-    QAction* MenuItem25 = nullptr;
-    QAction* Menu_LoadKonfig = nullptr;
-    QAction* MenuItem16 = nullptr;
-    QAction* Menu_defcfg = nullptr;
-    QMenu* MenuItem17 = nullptr;
-    QAction* Menu_ak = nullptr;
-    QAction* Menu_ustv = nullptr;
-    QAction* MenuItem9 = nullptr;
-    QAction* MenuItem7 = nullptr;
-    QAction* MenuItem8 = nullptr;
-    QAction* MenuItem6 = nullptr;
-    QAction* m_ExportMatrix = nullptr;
-    QAction* m_ImportMatrix = nullptr;
-    QMenu* MenuItem33 = nullptr;
-    QAction* MenuItem5 = nullptr;
-    QAction* MenuItem14 = nullptr;
-    QAction* MenuItem19 = nullptr;
-    QAction* MenuItem3 = nullptr;
-    QMenu* MenuItem11 = nullptr;
-    QAction* miSetLanguageFile = nullptr;
-    QAction* miSetEnglish = nullptr;
-    QAction* miSetRussian = nullptr;
-    QAction* miDumpCurrentLanguage = nullptr;
-    QAction* m_MatrixObr = nullptr;
-    QAction* m_log = nullptr;
-    QAction* m_poloski = nullptr;
-    QAction* m_debugcolor = nullptr;
-    QAction* m_sco9 = nullptr;
-    QAction* MenuItem10 = nullptr;
-    QAction* m_halt = nullptr;
+    // The menu, in its order. Each item's object name is the one the
+    // language files give its caption under (see createMenu).
+    QMenu* mainMenu = nullptr; // the one top item "Menu"
+    QAction* aboutItem = nullptr;
+    QAction* separatorAfterAbout = nullptr;
+    QAction* startStopItem = nullptr;
+    QMenu* settingsMenu = nullptr;
+    QAction* settingsWindowItem = nullptr;
+    QAction* setCurrentSettingsItem = nullptr;
+    QAction* loadProfileItem = nullptr;
+    QAction* saveProfileItem = nullptr;
+    QAction* resetSettingsItem = nullptr;
+    QMenu* samplesMenu = nullptr;
+    QAction* calibrationItem = nullptr;
+    QAction* channelWeightsItem = nullptr;
+    QAction* loadStructureItem = nullptr;
+    QAction* loadMatrixItem = nullptr;
+    QAction* saveMatrixItem = nullptr;
+    QAction* clearMatrixItem = nullptr;
+    QAction* exportSamplesItem = nullptr;
+    QAction* importSamplesItem = nullptr;
+    QMenu* mainWindowMenu = nullptr;
+    QAction* videoItem = nullptr;
+    QAction* statisticsItem = nullptr;
+    QAction* structureOnVideoItem = nullptr;
+    QAction* listsItem = nullptr;
+    QMenu* languageMenu = nullptr;
+    QAction* languageFileItem = nullptr;
+    QAction* englishItem = nullptr;
+    QAction* russianItem = nullptr;
+    QAction* dumpLanguageItem = nullptr;
+    QAction* matrixWindowItem = nullptr;
+    QAction* eventLogItem = nullptr;
+    QAction* stripesItem = nullptr;
+    QAction* channelsItem = nullptr;
+    QAction* structuresItem = nullptr;
+    QAction* separatorBeforeExit = nullptr;
+    QAction* exitItem = nullptr;
     QMenu* PopupPicMenu = nullptr; // never shown; its items only take captions
 
     // Handlers other windows reach (their own close runs the toggle).
-    void m_aboutClick();
-    void m_play0Click();
-    void miShowSettingsFormClick();
-    void m_MatrixObrClick();
-    void m_logClick();
-    void m_poloskiClick();
-    void m_debugcolorClick();
-    void m_sco9Click();
+    void toggleAbout();
+    void startStop();
+    void toggleSettingsWindow();
+    void toggleMatrixWindow();
+    void toggleEventLog();
+    void toggleStripes();
+    void toggleChannels();
+    void toggleStructures();
 
     // A secondary window was closed by the user: its menu toggle runs if its
     // mark is still set.
@@ -162,28 +164,28 @@ private:
     void calibrationKey(const QKeyEvent* event);
     QString statusText() const;
 
-    void pic2MouseDown(Qt::MouseButton button, int x, int y);
-    void MenuItem25Click();
-    void Menu_LoadKonfigClick();
-    void MenuItem16Click();
-    void Menu_defcfgClick();
-    void Menu_akClick();
-    void Menu_ustvClick();
-    void MenuItem9Click();
-    void MenuItem7Click();
-    void MenuItem8Click();
-    void MenuItem6Click();
-    void m_ExportMatrixClick();
-    void m_ImportMatrixClick();
-    void MenuItem5Click();
-    void MenuItem14Click();
-    void MenuItem19Click();
-    void MenuItem3Click();
-    void miSetLanguageFileClick();
-    void miSetEnglishClick();
-    void miSetRussianClick();
-    void miDumpCurrentLanguageClick();
-    void m_haltClick();
+    void videoPressed(Qt::MouseButton button, int x, int y);
+    void setCurrentSettings();
+    void loadProfile();
+    void saveProfile();
+    void resetSettings();
+    void startCalibration();
+    void setChannelWeights();
+    void loadStructure();
+    void loadMatrix();
+    void saveMatrix();
+    void clearMatrix();
+    void exportSamples();
+    void importSamples();
+    void toggleVideo();
+    void toggleStatistics();
+    void toggleStructureOnVideo();
+    void toggleLists();
+    void loadLanguageFile();
+    void setEnglish();
+    void setRussian();
+    void dumpLanguage();
+    void halt();
 
     ApplicationCore& m_core;
     ViewSignals& m_views;

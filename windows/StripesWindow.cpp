@@ -1,4 +1,4 @@
-#include "FormPol.h"
+#include "StripesWindow.h"
 
 #include "ApplicationCore.h"
 #include "ViewSignals.h"
@@ -12,7 +12,7 @@ const char* const WindowTitle = "Stripes Diagram ";
 const char* const WindowFont = "Tahoma";
 } // namespace
 
-TForm_Pol::TForm_Pol(ApplicationCore& core, ViewSignals& views, QWidget* parent)
+StripesWindow::StripesWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent)
     : DiagramWindow(core, Profiles::FormPol, parent)
 {
     setObjectName(QStringLiteral("Form_Pol"));
@@ -38,20 +38,20 @@ TForm_Pol::TForm_Pol(ApplicationCore& core, ViewSignals& views, QWidget* parent)
     FormResize();
 }
 
-void TForm_Pol::FormResize()
+void StripesWindow::FormResize()
 {
     ImagePol->setGeometry(rect());
     m_core.ResizeStripes(width(), height());
     ImagePol->update();
 }
 
-void TForm_Pol::FormActivate()
+void StripesWindow::FormActivate()
 {
     m_core.DrawStripeLabels();
     ImagePol->update();
 }
 
-void TForm_Pol::shownChanged(bool shown)
+void StripesWindow::shownChanged(bool shown)
 {
     m_core.SetStripesShown(shown);
     ImagePol->update();

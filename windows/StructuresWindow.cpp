@@ -1,4 +1,4 @@
-#include "FormSco9.h"
+#include "StructuresWindow.h"
 
 #include "ApplicationCore.h"
 #include "ViewSignals.h"
@@ -10,7 +10,7 @@ namespace {
 const char* const WindowTitle = "Structures Diagram";
 } // namespace
 
-TForm_Sco9::TForm_Sco9(ApplicationCore& core, ViewSignals& views, QWidget* parent)
+StructuresWindow::StructuresWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent)
     : DiagramWindow(core, Profiles::FormSco9, parent)
 {
     setObjectName(QStringLiteral("Form_Sco9"));
@@ -25,20 +25,20 @@ TForm_Sco9::TForm_Sco9(ApplicationCore& core, ViewSignals& views, QWidget* paren
     resize(DefaultWidthPx, DefaultHeightPx);
 
     connect(&views, &ViewSignals::pointDiagramsChanged, pic_pt9, qOverload<>(&QWidget::update));
-    connect(&views, &ViewSignals::diagramSizesChanged, this, &TForm_Sco9::sizeToConfiguration);
+    connect(&views, &ViewSignals::diagramSizesChanged, this, &StructuresWindow::sizeToConfiguration);
 
     restoreStoredGeometry();
     FormResize();
 }
 
-void TForm_Sco9::FormResize()
+void StructuresWindow::FormResize()
 {
     pic_pt9->setGeometry(rect());
     m_core.ResizeStructuresDiagram(width(), height());
     pic_pt9->update();
 }
 
-void TForm_Sco9::sizeToConfiguration()
+void StructuresWindow::sizeToConfiguration()
 {
     const TrackerState& s = m_core.State();
     if (s.StructuresDiagramWidth <= 0 || s.StructuresDiagramHeight <= 0)
@@ -49,7 +49,7 @@ void TForm_Sco9::sizeToConfiguration()
     FormResize();
 }
 
-void TForm_Sco9::shownChanged(bool shown)
+void StructuresWindow::shownChanged(bool shown)
 {
     m_core.SetStructuresDiagramShown(shown);
     pic_pt9->update();

@@ -1,4 +1,4 @@
-#include "FormPAK.h"
+#include "CalibrationPromptWindow.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -60,7 +60,7 @@ void EyePicture::paintEvent(QPaintEvent*)
     }
 }
 
-TForm_PAK::TForm_PAK(QWidget* parent)
+CalibrationPromptWindow::CalibrationPromptWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("Form_PAK"));
@@ -102,7 +102,7 @@ TForm_PAK::TForm_PAK(QWidget* parent)
     hide();
 }
 
-void TForm_PAK::layOutEye()
+void CalibrationPromptWindow::layOutEye()
 {
     const int w = Eye->width();
     const int h = Eye->height();
@@ -115,7 +115,7 @@ void TForm_PAK::layOutEye()
     Lab_tak->lower();
 }
 
-void TForm_PAK::EyeAction(int code)
+void CalibrationPromptWindow::EyeAction(int code)
 {
     ICalibrationPrompt::EyeAction(code);
     for (QWidget* w : {static_cast<QWidget*>(ELO), static_cast<QWidget*>(ELC), static_cast<QWidget*>(ERO),
@@ -143,7 +143,7 @@ void TForm_PAK::EyeAction(int code)
     }
 }
 
-void TForm_PAK::EyeResize(int percent)
+void CalibrationPromptWindow::EyeResize(int percent)
 {
     ICalibrationPrompt::EyeResize(percent);
     const int h = percent * DesignHeightPx / 100;
@@ -158,13 +158,13 @@ void TForm_PAK::EyeResize(int percent)
     Lab_tak->setGeometry(Eye->rect());
 }
 
-void TForm_PAK::SetNumberText(const std::string& text)
+void CalibrationPromptWindow::SetNumberText(const std::string& text)
 {
     ICalibrationPrompt::SetNumberText(text);
     Lab_tak->setText(QString::fromStdString(text));
 }
 
-QPoint TForm_PAK::PlaceBeside(QRect wanted, QRect target, QRect screen)
+QPoint CalibrationPromptWindow::PlaceBeside(QRect wanted, QRect target, QRect screen)
 {
     if (!wanted.intersects(target) || target.isEmpty())
         return wanted.topLeft();
@@ -191,7 +191,7 @@ QPoint TForm_PAK::PlaceBeside(QRect wanted, QRect target, QRect screen)
     return best;
 }
 
-void TForm_PAK::MoveTo(int left, int top)
+void CalibrationPromptWindow::MoveTo(int left, int top)
 {
     const QRect target = m_targetArea ? m_targetArea() : QRect();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -200,18 +200,18 @@ void TForm_PAK::MoveTo(int left, int top)
     move(at);
 }
 
-void TForm_PAK::SetVisible(bool visible)
+void CalibrationPromptWindow::SetVisible(bool visible)
 {
     ICalibrationPrompt::SetVisible(visible);
     setVisible(visible);
 }
 
-void TForm_PAK::Repaint()
+void CalibrationPromptWindow::Repaint()
 {
     repaint();
 }
 
-void TForm_PAK::ScreenSize(int& width, int& height) const
+void CalibrationPromptWindow::ScreenSize(int& width, int& height) const
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         width = screen->geometry().width();

@@ -18,7 +18,7 @@ namespace okulon {
 // The version line the about window shows under the product name.
 QString AboutVersionText();
 
-class TfAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 
 public:
@@ -29,8 +29,8 @@ public:
     // Registers the window's geometry with the profiles' storage for this
     // window and restores it from the default profile. profiles must outlive
     // the window: its destruction saves the geometry.
-    explicit TfAbout(Profiles& profiles, QWidget* parent = nullptr);
-    ~TfAbout() override;
+    explicit AboutWindow(Profiles& profiles, QWidget* parent = nullptr);
+    ~AboutWindow() override;
 
     // The captioned components, in the order the language texts walk them.
     // The version line is not among them: it never changes with the language.

@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 #include "FakeDialogs.h"
-#include "FormLog.h"
+#include "EventLogWindow.h"
 #include "IniFile.h"
 #include "Localisation.h"
 #include "MessageIds.h"
@@ -28,7 +28,7 @@ namespace {
 
 // A program in a temporary folder with its event log, profiles and the log
 // window over them.
-class FormLogTest : public ::testing::Test {
+class EventLogWindowTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString programPath = dir.path() + "/okulon";
@@ -37,9 +37,9 @@ protected:
     Profiles profiles{store, localisation, programPath};
     EventLog log{programPath};
     FakeDialogs dialogs;
-    std::unique_ptr<TFormLog> form;
+    std::unique_ptr<EventLogWindow> form;
 
-    void SetUp() override { form = std::make_unique<TFormLog>(log, profiles, dialogs); }
+    void SetUp() override { form = std::make_unique<EventLogWindow>(log, profiles, dialogs); }
 
     void write(const QString& line) { log.writeLog(line, LogCode::WindowLine); }
 
@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(FormLogTest, DesignTextsAndLook)
+TEST_F(EventLogWindowTest, DesignTextsAndLook)
 {
     EXPECT_EQ(form->mLogM->title(), "Log");
     EXPECT_EQ(form->mClearLog->text(), "Clear Log");
@@ -80,10 +80,10 @@ TEST_F(FormLogTest, DesignTextsAndLook)
     EXPECT_EQ(form->geometry(), QRect(340, 0, 320, 120));
 }
 
-TEST_F(FormLogTest, LinesWrittenBeforeAndWhileHiddenAreShown)
+TEST_F(EventLogWindowTest, LinesWrittenBeforeAndWhileHiddenAreShown)
 {
     write("before");
-    form = std::make_unique<TFormLog>(log, profiles, dialogs);
+    form = std::make_unique<EventLogWindow>(log, profiles, dialogs);
     ASSERT_FALSE(form->isVisible());
     write("ab");
     write("c");
@@ -94,7 +94,7 @@ TEST_F(FormLogTest, LinesWrittenBeforeAndWhileHiddenAreShown)
     EXPECT_EQ(form->windowTitle(), statsTitle(3, 9));
 }
 
-TEST_F(FormLogTest, ManyLinesAreAllKept)
+TEST_F(EventLogWindowTest, ManyLinesAreAllKept)
 {
     constexpr int Lines = 20000;
     for (int i = 0; i < Lines; ++i)
@@ -117,7 +117,7 @@ long ResidentKb()
 
 // A program that runs for days: the view and the log keep the newest lines
 // only, so memory stays bounded and appending stays as fast as at the start.
-TEST_F(FormLogTest, AMillionLinesKeepTheNewestAndTheViewStaysBounded)
+TEST_F(EventLogWindowTest, AMillionLinesKeepTheNewestAndTheViewStaysBounded)
 {
     constexpr int Lines = 1000000;
     constexpr int Chunk = 100000;
@@ -154,14 +154,14 @@ TEST_F(FormLogTest, AMillionLinesKeepTheNewestAndTheViewStaysBounded)
         << form->windowTitle().toStdString();
 
     // A window opened now shows the same newest lines.
-    form = std::make_unique<TFormLog>(log, profiles, dialogs);
+    form = std::make_unique<EventLogWindow>(log, profiles, dialogs);
     EXPECT_EQ(form->mLog->blockCount(), Kept);
     EXPECT_EQ(form->mLog->document()->lastBlock().text(), QString::number(Lines - 1));
 }
 
 // The log file stops working (here: a full disk): one error box, one line in
 // the window, and the program goes on.
-TEST_F(FormLogTest, ALogFileThatCannotBeWrittenShowsOneBox)
+TEST_F(EventLogWindowTest, ALogFileThatCannotBeWrittenShowsOneBox)
 {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), log.logFileName()));
     constexpr int Writes = 3;
@@ -174,7 +174,7 @@ TEST_F(FormLogTest, ALogFileThatCannotBeWrittenShowsOneBox)
     EXPECT_TRUE(form->mLog->document()->lastBlock().text().endsWith(QStringLiteral("event %1").arg(Writes - 1)));
 }
 
-TEST_F(FormLogTest, ClearEmptiesTheViewAndTheTitleWaitsForTheNextWrite)
+TEST_F(EventLogWindowTest, ClearEmptiesTheViewAndTheTitleWaitsForTheNextWrite)
 {
     write("ab");
     write("c");
@@ -188,7 +188,7 @@ TEST_F(FormLogTest, ClearEmptiesTheViewAndTheTitleWaitsForTheNextWrite)
     EXPECT_EQ(form->windowTitle(), statsTitle(1, 3));
 }
 
-TEST_F(FormLogTest, StatisticsItemSwitchesTheTitleFormat)
+TEST_F(EventLogWindowTest, StatisticsItemSwitchesTheTitleFormat)
 {
     write("ab");
     form->mShowStatInfo->trigger();
@@ -201,7 +201,7 @@ TEST_F(FormLogTest, StatisticsItemSwitchesTheTitleFormat)
     EXPECT_EQ(form->windowTitle(), statsTitle(2, 3));
 }
 
-TEST_F(FormLogTest, SaveAsWritesTheLinesWhereTheUserChose)
+TEST_F(EventLogWindowTest, SaveAsWritesTheLinesWhereTheUserChose)
 {
     const QString previous = "previous contents";
     struct Case {
@@ -240,28 +240,28 @@ TEST_F(FormLogTest, SaveAsWritesTheLinesWhereTheUserChose)
     EXPECT_TRUE(r.confirmOverwrite);
 }
 
-TEST_F(FormLogTest, ShowingAndClosingAreReported)
+TEST_F(EventLogWindowTest, ShowingAndClosingAreReported)
 {
     struct Case {
         const char* name;
-        std::function<void(TFormLog&)> close;
+        std::function<void(EventLogWindow&)> close;
         bool mainWindowConnected;
     };
     const Case cases[] = {
-        {"title bar", [](TFormLog& f) { f.close(); }, true},
-        {"Close Log Form", [](TFormLog& f) { f.mClose->trigger(); }, true},
-        {"title bar, nobody listening", [](TFormLog& f) { f.close(); }, false},
-        {"Close Log Form, nobody listening", [](TFormLog& f) { f.mClose->trigger(); }, false},
+        {"title bar", [](EventLogWindow& f) { f.close(); }, true},
+        {"Close Log Form", [](EventLogWindow& f) { f.mClose->trigger(); }, true},
+        {"title bar, nobody listening", [](EventLogWindow& f) { f.close(); }, false},
+        {"Close Log Form, nobody listening", [](EventLogWindow& f) { f.mClose->trigger(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form = std::make_unique<TFormLog>(log, profiles, dialogs);
-        QSignalSpy shown(form.get(), &TFormLog::shown);
-        QSignalSpy closeRequested(form.get(), &TFormLog::closeRequested);
+        form = std::make_unique<EventLogWindow>(log, profiles, dialogs);
+        QSignalSpy shown(form.get(), &EventLogWindow::shown);
+        QSignalSpy closeRequested(form.get(), &EventLogWindow::closeRequested);
         int toggled = 0;
         if (c.mainWindowConnected) {
             // The main window's log toggle hides the window itself.
-            QObject::connect(form.get(), &TFormLog::closeRequested, form.get(), [&] {
+            QObject::connect(form.get(), &EventLogWindow::closeRequested, form.get(), [&] {
                 ++toggled;
                 form->hide();
             });
@@ -276,7 +276,7 @@ TEST_F(FormLogTest, ShowingAndClosingAreReported)
     }
 }
 
-TEST_F(FormLogTest, ShowingUpdatesTheTitleAfterALanguageChange)
+TEST_F(EventLogWindowTest, ShowingUpdatesTheTitleAfterALanguageChange)
 {
     write("ab");
     form->setWindowTitle("Log"); // what a caption walk leaves
@@ -284,11 +284,11 @@ TEST_F(FormLogTest, ShowingUpdatesTheTitleAfterALanguageChange)
     EXPECT_EQ(form->windowTitle(), statsTitle(1, 2));
 }
 
-TEST_F(FormLogTest, GeometryComesFromAndGoesToTheDefaultProfile)
+TEST_F(EventLogWindowTest, GeometryComesFromAndGoesToTheDefaultProfile)
 {
     const QString section = "TApplication.FormLog";
     writeProfile(section, {{"FormLog_Left", 100}, {"FormLog_Top", 50}, {"FormLog_Width", 400}, {"FormLog_Height", 300}});
-    form = std::make_unique<TFormLog>(log, profiles, dialogs);
+    form = std::make_unique<EventLogWindow>(log, profiles, dialogs);
     EXPECT_EQ(form->geometry(), QRect(100, 50, 400, 300));
 
     form->setGeometry(120, 60, 350, 250);
@@ -302,23 +302,23 @@ TEST_F(FormLogTest, GeometryComesFromAndGoesToTheDefaultProfile)
     EXPECT_EQ(ini.value(section, "FormLog_Height"), "250");
 }
 
-TEST_F(FormLogTest, StoredZeroSizeKeepsTheBuiltInSize)
+TEST_F(EventLogWindowTest, StoredZeroSizeKeepsTheBuiltInSize)
 {
     writeProfile("TApplication.FormLog", {{"FormLog_Left", 0}, {"FormLog_Top", 0}, {"FormLog_Width", 0}, {"FormLog_Height", 0}});
-    form = std::make_unique<TFormLog>(log, profiles, dialogs);
+    form = std::make_unique<EventLogWindow>(log, profiles, dialogs);
     EXPECT_EQ(form->size(), QSize(320, 120));
 }
 
-TEST_F(FormLogTest, LanguagesPutEachLineOnItsComponent)
+TEST_F(EventLogWindowTest, LanguagesPutEachLineOnItsComponent)
 {
     for (BuiltinLanguage language : {BuiltinLanguage::English, BuiltinLanguage::Russian}) {
         SCOPED_TRACE(static_cast<int>(language));
-        form = std::make_unique<TFormLog>(log, profiles, dialogs);
+        form = std::make_unique<EventLogWindow>(log, profiles, dialogs);
         localisation.setLocalisedWindow(Localisation::FormLog, form->captions());
         const QStringList text = BuiltinLanguageText(language);
         const QStringList section = ExtractSection(text, Localisation::FirstCaptionSection + Localisation::FormLog);
-        ASSERT_EQ(section.size(), TFormLog::CaptionLines);
-        EXPECT_EQ(CaptionCount(*form->captions()), TFormLog::CaptionLines);
+        ASSERT_EQ(section.size(), EventLogWindow::CaptionLines);
+        EXPECT_EQ(CaptionCount(*form->captions()), EventLogWindow::CaptionLines);
 
         localisation.ApplyLanguageText(text);
         // The second line of the section belongs to no component.

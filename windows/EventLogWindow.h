@@ -18,7 +18,7 @@ class QPlainTextEdit;
 
 namespace okulon {
 
-class TFormLog : public QMainWindow {
+class EventLogWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -36,8 +36,8 @@ public:
     // profiles' storage for this window, restoring it from the default profile.
     // log, profiles and dialogs must outlive the window: its destruction saves
     // the geometry as the storage does for every window.
-    TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent = nullptr);
-    ~TFormLog() override;
+    EventLogWindow(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent = nullptr);
+    ~EventLogWindow() override;
 
     // The captioned components, in the order the language texts walk them.
     ICaptioned* captions() const { return m_captions.get(); }

@@ -1,4 +1,4 @@
-#include "FormLog.h"
+#include "EventLogWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,7 +22,7 @@ const char* const WindowFontFamily = "Tahoma";
 
 } // namespace
 
-TFormLog::TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent)
+EventLogWindow::EventLogWindow(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , m_log(log)
     , m_profiles(profiles)
@@ -63,7 +63,7 @@ TFormLog::TFormLog(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget
     m_profiles.restoreWindow(Profiles::FormLog);
 }
 
-TFormLog::~TFormLog()
+EventLogWindow::~EventLogWindow()
 {
     PropertyStorage& storage = m_profiles.storage(Profiles::FormLog);
     if (storage.window() != &m_geometry)
@@ -73,7 +73,7 @@ TFormLog::~TFormLog()
     storage.setWindow(nullptr);
 }
 
-void TFormLog::createControls()
+void EventLogWindow::createControls()
 {
     mLog = new QPlainTextEdit(this);
     mLog->setObjectName(QStringLiteral("mLog"));
@@ -86,11 +86,11 @@ void TFormLog::createControls()
 
     mLogM = menuBar()->addMenu(QStringLiteral("Log"));
     mLogM->setObjectName(QStringLiteral("mLogM"));
-    mClearLog = mLogM->addAction(QStringLiteral("Clear Log"), this, &TFormLog::mClearLogClick);
+    mClearLog = mLogM->addAction(QStringLiteral("Clear Log"), this, &EventLogWindow::mClearLogClick);
     mClearLog->setObjectName(QStringLiteral("mClearLog"));
-    mSaveLog = mLogM->addAction(QStringLiteral("Save Log As..."), this, &TFormLog::mSaveLogClick);
+    mSaveLog = mLogM->addAction(QStringLiteral("Save Log As..."), this, &EventLogWindow::mSaveLogClick);
     mSaveLog->setObjectName(QStringLiteral("mSaveLog"));
-    mClose = mLogM->addAction(QStringLiteral("Close Log Form"), this, &TFormLog::mCloseClick);
+    mClose = mLogM->addAction(QStringLiteral("Close Log Form"), this, &EventLogWindow::mCloseClick);
     mClose->setObjectName(QStringLiteral("mClose"));
 
     mSettings = menuBar()->addMenu(QStringLiteral("Settings"));
@@ -99,10 +99,10 @@ void TFormLog::createControls()
     mShowStatInfo->setObjectName(QStringLiteral("mShowStatInfo"));
     mShowStatInfo->setCheckable(true);
     mShowStatInfo->setChecked(m_log.showStatistics());
-    connect(mShowStatInfo, &QAction::triggered, this, &TFormLog::mShowStatInfoClick);
+    connect(mShowStatInfo, &QAction::triggered, this, &EventLogWindow::mShowStatInfoClick);
 }
 
-void TFormLog::createCaptions()
+void EventLogWindow::createCaptions()
 {
     m_captions = CaptionNode::ForWindow(this);
     // The language texts give a line between the title and the menu.
@@ -116,12 +116,12 @@ void TFormLog::createCaptions()
         m_captions->addText(QString());
 }
 
-void TFormLog::mClearLogClick()
+void EventLogWindow::mClearLogClick()
 {
     m_log.clear();
 }
 
-void TFormLog::mSaveLogClick()
+void EventLogWindow::mSaveLogClick()
 {
     FileDialogRequest request;
     request.title = QString::fromLatin1(SaveDialogTitle);
@@ -135,26 +135,26 @@ void TFormLog::mSaveLogClick()
         m_dialogs.showError(this, QStringLiteral("The log could not be written to %1.").arg(QDir::toNativeSeparators(*file)));
 }
 
-void TFormLog::mCloseClick()
+void EventLogWindow::mCloseClick()
 {
     close();
 }
 
-void TFormLog::mShowStatInfoClick()
+void EventLogWindow::mShowStatInfoClick()
 {
     m_log.toggleStatistics();
     // The action has already flipped its own mark; the log's flag decides.
     mShowStatInfo->setChecked(m_log.showStatistics());
 }
 
-bool TFormLog::event(QEvent* e)
+bool EventLogWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowDeactivate)
         FormDeactivate();
     return QMainWindow::event(e);
 }
 
-void TFormLog::showEvent(QShowEvent* e)
+void EventLogWindow::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     // A window restored from the task bar sends a spontaneous show event too;
@@ -163,25 +163,25 @@ void TFormLog::showEvent(QShowEvent* e)
         FormShow();
 }
 
-void TFormLog::closeEvent(QCloseEvent* e)
+void EventLogWindow::closeEvent(QCloseEvent* e)
 {
     FormClose();
     // Hidden, never destroyed: accepting the close only hides the window.
     e->accept();
 }
 
-void TFormLog::FormShow()
+void EventLogWindow::FormShow()
 {
     m_log.updateTitle();
     emit shown();
 }
 
-void TFormLog::FormClose()
+void EventLogWindow::FormClose()
 {
     emit closeRequested();
 }
 
-void TFormLog::FormDeactivate()
+void EventLogWindow::FormDeactivate()
 {
     // A failed save leaves the previous profile as it was; settings fail silently.
     m_profiles.saveWindow(Profiles::FormLog);

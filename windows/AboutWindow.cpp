@@ -1,4 +1,4 @@
-#include "About.h"
+#include "AboutWindow.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -20,7 +20,7 @@ QString AboutVersionText()
     return QStringLiteral("Version ") + ProgramVersion();
 }
 
-TfAbout::TfAbout(Profiles& profiles, QWidget* parent)
+AboutWindow::AboutWindow(Profiles& profiles, QWidget* parent)
     : QDialog(parent)
     , m_profiles(profiles)
 {
@@ -61,7 +61,7 @@ TfAbout::TfAbout(Profiles& profiles, QWidget* parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(OKButton, &QPushButton::clicked, this, &TfAbout::OKButtonClick);
+    connect(OKButton, &QPushButton::clicked, this, &AboutWindow::OKButtonClick);
 
     m_captions = CaptionNode::ForWindow(this);
     m_captions->addButton(OKButton);
@@ -73,7 +73,7 @@ TfAbout::TfAbout(Profiles& profiles, QWidget* parent)
     m_profiles.restoreWindow(Profiles::FAbout);
 }
 
-TfAbout::~TfAbout()
+AboutWindow::~AboutWindow()
 {
     PropertyStorage& storage = m_profiles.storage(Profiles::FAbout);
     if (storage.window() != &m_geometry)
@@ -82,7 +82,7 @@ TfAbout::~TfAbout()
     storage.setWindow(nullptr);
 }
 
-void TfAbout::OKButtonClick()
+void AboutWindow::OKButtonClick()
 {
     hide();
 }

@@ -1,6 +1,6 @@
-#include "FormSettings.h"
+#include "SettingsWindow.h"
 
-#include "ASCIICodeDialog.h"
+#include "KeyCodeDialog.h"
 #include "BuiltinTexts.h"
 #include "CaptionTree.h"
 #include "ColourText.h"
@@ -79,7 +79,7 @@ protected:
 
 class GridDelegate : public QStyledItemDelegate {
 public:
-    GridDelegate(const TFormSettings& form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) { }
+    GridDelegate(const SettingsWindow& form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) { }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    const TFormSettings& m_form;
+    const SettingsWindow& m_form;
 };
 
 QString JoinErrors(const CommandErrors& errors)
@@ -102,7 +102,7 @@ QString JoinErrors(const CommandErrors& errors)
 
 } // namespace
 
-TFormSettings::TFormSettings(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
+SettingsWindow::SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , m_core(core)
     , m_dialogs(dialogs)
@@ -144,7 +144,7 @@ TFormSettings::TFormSettings(ApplicationCore& core, IDialogs& dialogs, QWidget* 
     applyRowHeights();
 }
 
-TFormSettings::~TFormSettings()
+SettingsWindow::~SettingsWindow()
 {
     m_core.Languages().setLocalisedWindow(Localisation::FormSettings, nullptr);
     PropertyStorage& storage = m_core.ProfileFiles().storage(Profiles::FormSettings);
@@ -152,7 +152,7 @@ TFormSettings::~TFormSettings()
         storage.setWindow(nullptr);
 }
 
-void TFormSettings::createGrid()
+void SettingsWindow::createGrid()
 {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -210,15 +210,15 @@ void TFormSettings::createGrid()
     connect(m_model, &QAbstractItemModel::dataChanged, sg->horizontalHeader()->viewport(),
         qOverload<>(&QWidget::update));
     // Every write, load, reset and language lays the comment column out again.
-    connect(&m_store, &ParameterStore::valuesChanged, this, &TFormSettings::applyColumnWidths);
+    connect(&m_store, &ParameterStore::valuesChanged, this, &SettingsWindow::applyColumnWidths);
     connect(&m_store, &ParameterStore::rowCountChanged, this, [this] {
         applyColumnWidths();
         applyRowHeights();
     });
-    connect(&m_store, &ParameterStore::rowVisibilityChanged, this, &TFormSettings::applyColumnWidths);
+    connect(&m_store, &ParameterStore::rowVisibilityChanged, this, &SettingsWindow::applyColumnWidths);
 }
 
-void TFormSettings::createMenu()
+void SettingsWindow::createMenu()
 {
     miAction = menuBar()->addMenu(QStringLiteral("Action"));
     miAction->setObjectName(QStringLiteral("miAction"));
@@ -241,16 +241,16 @@ void TFormSettings::createMenu()
     miAbout->setVisible(false);
     miClose = item("miClose", QStringLiteral("Close"));
 
-    connect(miSetCurrentProfile, &QAction::triggered, this, &TFormSettings::miSetCurrentProfileClick);
-    connect(miLoadProfile, &QAction::triggered, this, &TFormSettings::miLoadProfileClick);
-    connect(miSaveProfile, &QAction::triggered, this, &TFormSettings::miSaveProfileClick);
-    connect(miLoadSettingsOnly, &QAction::triggered, this, &TFormSettings::miLoadSettingsOnlyClick);
-    connect(miResetSettingsOnly, &QAction::triggered, this, &TFormSettings::miResetSettingsOnlyClick);
-    connect(miResetProfile, &QAction::triggered, this, &TFormSettings::miResetProfileClick);
-    connect(miClose, &QAction::triggered, this, &TFormSettings::miCloseClick);
+    connect(miSetCurrentProfile, &QAction::triggered, this, &SettingsWindow::miSetCurrentProfileClick);
+    connect(miLoadProfile, &QAction::triggered, this, &SettingsWindow::miLoadProfileClick);
+    connect(miSaveProfile, &QAction::triggered, this, &SettingsWindow::miSaveProfileClick);
+    connect(miLoadSettingsOnly, &QAction::triggered, this, &SettingsWindow::miLoadSettingsOnlyClick);
+    connect(miResetSettingsOnly, &QAction::triggered, this, &SettingsWindow::miResetSettingsOnlyClick);
+    connect(miResetProfile, &QAction::triggered, this, &SettingsWindow::miResetProfileClick);
+    connect(miClose, &QAction::triggered, this, &SettingsWindow::miCloseClick);
 }
 
-void TFormSettings::createCaptions()
+void SettingsWindow::createCaptions()
 {
     m_captions = CaptionNode::ForWindow(this);
     // The panel's caption is covered by the grid; it only takes its line.
@@ -265,17 +265,17 @@ void TFormSettings::createCaptions()
         action.addAction(a);
 }
 
-ICaptioned* TFormSettings::captions() const
+ICaptioned* SettingsWindow::captions() const
 {
     return m_captions.get();
 }
 
-QString TFormSettings::editorKind(int row) const
+QString SettingsWindow::editorKind(int row) const
 {
     return row >= 0 && row < m_editorKinds.size() ? m_editorKinds.at(row) : QString();
 }
 
-void TFormSettings::applyColumnWidths()
+void SettingsWindow::applyColumnWidths()
 {
     m_applyingWidths = true;
     for (const int column : {ParameterTableModel::ValueColumn, ParameterTableModel::CommentColumn})
@@ -283,56 +283,56 @@ void TFormSettings::applyColumnWidths()
     m_applyingWidths = false;
 }
 
-void TFormSettings::applyRowHeights()
+void SettingsWindow::applyRowHeights()
 {
     // Row 0 is drawn as the header.
     for (int row = 0; row < m_model->rowCount(); ++row)
         sg->setRowHidden(row, row == 0 || m_model->rowHeight(row) == 0);
 }
 
-void TFormSettings::FormResize()
+void SettingsWindow::FormResize()
 {
     m_model->setWindowWidth(width());
     applyColumnWidths();
 }
 
-void TFormSettings::resizeEvent(QResizeEvent* event)
+void SettingsWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
 }
 
-void TFormSettings::closeEvent(QCloseEvent* event)
+void SettingsWindow::closeEvent(QCloseEvent* event)
 {
     // The window lives as long as the program: closing it only hides it.
     event->ignore();
     FormClose();
 }
 
-void TFormSettings::FormClose()
+void SettingsWindow::FormClose()
 {
     hide();
     emit closedByUser();
 }
 
-void TFormSettings::miCloseClick()
+void SettingsWindow::miCloseClick()
 {
     FormClose();
 }
 
-QColor TFormSettings::ReadableTextColour(const QColor& background)
+QColor SettingsWindow::ReadableTextColour(const QColor& background)
 {
     // Perceived brightness, 0..255: dark blues and reds take white text.
     const int brightness = (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
     return brightness < DarkBackgroundBelow ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QRect TFormSettings::SwatchRect(const QRect& cell)
+QRect SettingsWindow::SwatchRect(const QRect& cell)
 {
     return QRect(QPoint(cell.right() + 1 - SwatchRightInsetPx, cell.top()), QPoint(cell.right() - 1, cell.bottom() - 1));
 }
 
-void TFormSettings::sgDrawCell(QPainter& painter, const QRect& cell, const QModelIndex& index) const
+void SettingsWindow::sgDrawCell(QPainter& painter, const QRect& cell, const QModelIndex& index) const
 {
     painter.save();
     if (index.column() == ParameterTableModel::IndexColumn) {
@@ -355,7 +355,7 @@ void TFormSettings::sgDrawCell(QPainter& painter, const QRect& cell, const QMode
     painter.restore();
 }
 
-void TFormSettings::sgDblClick()
+void SettingsWindow::sgDblClick()
 {
     const QModelIndex current = sg->currentIndex();
     if (!current.isValid() || current.column() != ParameterTableModel::ValueColumn || current.row() < 1)
@@ -392,7 +392,7 @@ void RevisitCell(QTableView& grid, const QModelIndex& cell)
 
 } // namespace
 
-void TFormSettings::editNumber(int row)
+void SettingsWindow::editNumber(int row)
 {
     const QString text = m_store.value(row);
     bool ok = false;
@@ -406,7 +406,7 @@ void TFormSettings::editNumber(int row)
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::editColour(int row)
+void SettingsWindow::editColour(int row)
 {
     const QString text = TrimBlanks(m_store.value(row));
     if (!IsColourText(text))
@@ -416,7 +416,7 @@ void TFormSettings::editColour(int row)
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::editFontName(int row)
+void SettingsWindow::editFontName(int row)
 {
     FontChoice initial;
     initial.family = m_store.value(row);
@@ -425,7 +425,7 @@ void TFormSettings::editFontName(int row)
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::editFontRows(int row)
+void SettingsWindow::editFontRows(int row)
 {
     // The name in this row, the size in the next, the colour in the one after.
     const int sizeRow = row + 1;
@@ -452,7 +452,7 @@ void TFormSettings::editFontRows(int row)
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::editPath(int row, const QString& kind)
+void SettingsWindow::editPath(int row, const QString& kind)
 {
     FileDialogRequest request;
     request.initialPath = m_store.value(row);
@@ -462,14 +462,14 @@ void TFormSettings::editPath(int row, const QString& kind)
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::editFolder(int row)
+void SettingsWindow::editFolder(int row)
 {
     if (const auto chosen = m_dialogs.selectFolder(this, QString(), m_store.value(row)))
         m_store.setValue(row, *chosen);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::editKeyCode(int row)
+void SettingsWindow::editKeyCode(int row)
 {
     const KeyCodeChoice choice = ChooseKeyCodeText(m_store.value(row),
                                                    [this](int code) { return m_dialogs.chooseKeyCode(this, code); });
@@ -481,7 +481,7 @@ void TFormSettings::editKeyCode(int row)
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
-void TFormSettings::reportFailure(const QString& what, const CommandErrors& errors)
+void SettingsWindow::reportFailure(const QString& what, const CommandErrors& errors)
 {
     const QString text = what + QStringLiteral(": ") + JoinErrors(errors);
     m_dialogs.showError(this, text);
@@ -489,7 +489,7 @@ void TFormSettings::reportFailure(const QString& what, const CommandErrors& erro
         log->writeLog(text, LogCode::Event);
 }
 
-void TFormSettings::miSetCurrentProfileClick()
+void SettingsWindow::miSetCurrentProfileClick()
 {
     const CommandErrors errors = m_core.ApplyCurrentSettings();
     if (!errors.empty())
@@ -497,7 +497,7 @@ void TFormSettings::miSetCurrentProfileClick()
                       errors);
 }
 
-void TFormSettings::loadProfile(bool apply)
+void SettingsWindow::loadProfile(bool apply)
 {
     FileDialogRequest request;
     request.title = (apply ? miLoadProfile : miLoadSettingsOnly)->text();
@@ -514,17 +514,17 @@ void TFormSettings::loadProfile(bool apply)
         reportFailure(QStringLiteral("Loading the profile \"%1\"").arg(*file), errors);
 }
 
-void TFormSettings::miLoadProfileClick()
+void SettingsWindow::miLoadProfileClick()
 {
     loadProfile(true);
 }
 
-void TFormSettings::miLoadSettingsOnlyClick()
+void SettingsWindow::miLoadSettingsOnlyClick()
 {
     loadProfile(false);
 }
 
-void TFormSettings::miSaveProfileClick()
+void SettingsWindow::miSaveProfileClick()
 {
     FileDialogRequest request;
     request.title = miSaveProfile->text();
@@ -545,14 +545,14 @@ void TFormSettings::miSaveProfileClick()
         reportFailure(QStringLiteral("Saving the profile \"%1\"").arg(*file), {"the file could not be written"});
 }
 
-void TFormSettings::miResetSettingsOnlyClick()
+void SettingsWindow::miResetSettingsOnlyClick()
 {
     const CommandErrors errors = m_core.ResetSettingsOnly();
     if (!errors.empty())
         reportFailure(QStringLiteral("Resetting the settings"), errors);
 }
 
-void TFormSettings::miResetProfileClick()
+void SettingsWindow::miResetProfileClick()
 {
     CommandErrors errors;
     {

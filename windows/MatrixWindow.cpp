@@ -1,4 +1,4 @@
-#include "ObrDebug.h"
+#include "MatrixWindow.h"
 
 #include "ApplicationCore.h"
 #include "MessageIds.h"
@@ -88,7 +88,7 @@ void MatrixPicture::mousePressEvent(QMouseEvent* event)
     emit pressed(event->button(), at.x(), at.y());
 }
 
-TObr_debug::TObr_debug(ApplicationCore& core, ViewSignals& views, QWidget* parent)
+MatrixWindow::MatrixWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent)
     : QWidget(parent)
     , m_core(core)
 {
@@ -119,9 +119,9 @@ TObr_debug::TObr_debug(ApplicationCore& core, ViewSignals& views, QWidget* paren
     Img_border->setAttribute(Qt::WA_TransparentForMouseEvents);
     Img_border->hide();
 
-    connect(Pictot_obr1, &MatrixPicture::pressed, this, &TObr_debug::Pictot_obr1MouseDown);
-    connect(&views, &ViewSignals::matrixChanged, this, &TObr_debug::FormResize);
-    connect(&views, &ViewSignals::bestCellChanged, this, &TObr_debug::PlaceBestCellFrame);
+    connect(Pictot_obr1, &MatrixPicture::pressed, this, &MatrixWindow::Pictot_obr1MouseDown);
+    connect(&views, &ViewSignals::matrixChanged, this, &MatrixWindow::FormResize);
+    connect(&views, &ViewSignals::bestCellChanged, this, &MatrixWindow::PlaceBestCellFrame);
 
     m_captions = CaptionNode::ForWindow(this);
     // The panel has no text of its own; the last line keeps the section's length.
@@ -135,7 +135,7 @@ TObr_debug::TObr_debug(ApplicationCore& core, ViewSignals& views, QWidget* paren
     FormResize();
 }
 
-TObr_debug::~TObr_debug()
+MatrixWindow::~MatrixWindow()
 {
     Profiles& profiles = m_core.ProfileFiles();
     PropertyStorage& storage = profiles.storage(Profiles::ObrDebug);
@@ -146,7 +146,7 @@ TObr_debug::~TObr_debug()
     storage.setWindow(nullptr);
 }
 
-QRect TObr_debug::cellRect(int col, int row) const
+QRect MatrixWindow::cellRect(int col, int row) const
 {
     const MatrixShape shape = MatrixShape::Of(m_core.State());
     const double w = shape.SampleWidth * m_matrixScale;
@@ -156,7 +156,7 @@ QRect TObr_debug::cellRect(int col, int row) const
     return {topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())};
 }
 
-void TObr_debug::FormResize()
+void MatrixWindow::FormResize()
 {
     const TrackerState& s = m_core.State();
     const MatrixShape shape = MatrixShape::Of(s);
@@ -183,7 +183,7 @@ void TObr_debug::FormResize()
     Pictot_obr1->update();
 }
 
-void TObr_debug::sizeBorder()
+void MatrixWindow::sizeBorder()
 {
     const MatrixShape shape = MatrixShape::Of(m_core.State());
     const QSize size(PixelsOf(shape.SampleWidth * m_matrixScale), PixelsOf(shape.SampleHeight * m_matrixScale));
@@ -204,7 +204,7 @@ void TObr_debug::sizeBorder()
     Img_border->resize(size);
 }
 
-void TObr_debug::PlaceBestCellFrame(int cell)
+void MatrixWindow::PlaceBestCellFrame(int cell)
 {
     if (cell < 0)
         return;
@@ -221,7 +221,7 @@ void TObr_debug::PlaceBestCellFrame(int cell)
     Img_border->show();
 }
 
-void TObr_debug::paintPicture(QPainter& painter) const
+void MatrixWindow::paintPicture(QPainter& painter) const
 {
     painter.fillRect(Pictot_obr1->rect(), Qt::white);
     const Bitmap& matrix = m_core.State().MatrixBitmap;
@@ -246,7 +246,7 @@ void TObr_debug::paintPicture(QPainter& painter) const
     }
 }
 
-void TObr_debug::Pictot_obr1MouseDown(Qt::MouseButton /*button*/, int x, int y)
+void MatrixWindow::Pictot_obr1MouseDown(Qt::MouseButton /*button*/, int x, int y)
 {
     const TrackerState& s = m_core.State();
     const std::optional<MatrixCell> cell = CellAt(MatrixShape::Of(s), Panel1->width(), x, y);
@@ -267,7 +267,7 @@ void TObr_debug::Pictot_obr1MouseDown(Qt::MouseButton /*button*/, int x, int y)
         exchangeClick(*cell);
 }
 
-void TObr_debug::exchangeClick(const MatrixCell& cell)
+void MatrixWindow::exchangeClick(const MatrixCell& cell)
 {
     if (m_swapClicks == 0) {
         m_swapClicks = 1;
@@ -285,20 +285,20 @@ void TObr_debug::exchangeClick(const MatrixCell& cell)
     Pictot_obr1->update();
 }
 
-void TObr_debug::resizeEvent(QResizeEvent* event)
+void MatrixWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     FormResize();
 }
 
-void TObr_debug::closeEvent(QCloseEvent* event)
+void MatrixWindow::closeEvent(QCloseEvent* event)
 {
     FormClose();
     // Hidden, never destroyed: accepting the close only hides the window.
     event->accept();
 }
 
-void TObr_debug::FormClose()
+void MatrixWindow::FormClose()
 {
     emit closeRequested();
 }

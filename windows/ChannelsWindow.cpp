@@ -1,4 +1,4 @@
-#include "FormSot.h"
+#include "ChannelsWindow.h"
 
 #include "ApplicationCore.h"
 #include "ViewSignals.h"
@@ -9,7 +9,7 @@ namespace {
 const char* const WindowTitle = "Channels Intensity ";
 } // namespace
 
-TForm_sot::TForm_sot(ApplicationCore& core, ViewSignals& views, QWidget* parent)
+ChannelsWindow::ChannelsWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent)
     : DiagramWindow(core, Profiles::FormSot, parent)
 {
     setObjectName(QStringLiteral("Form_sot"));
@@ -33,14 +33,14 @@ TForm_sot::TForm_sot(ApplicationCore& core, ViewSignals& views, QWidget* parent)
     FormResize();
 }
 
-void TForm_sot::FormResize()
+void ChannelsWindow::FormResize()
 {
     pic_SOT->setGeometry(rect());
     m_core.ResizeChannelDiagram(width(), height());
     pic_SOT->update();
 }
 
-void TForm_sot::shownChanged(bool shown)
+void ChannelsWindow::shownChanged(bool shown)
 {
     m_core.SetChannelDiagramShown(shown);
     pic_SOT->update();

@@ -13,7 +13,7 @@ namespace okulon {
 
 class ViewSignals;
 
-class TForm_Pol : public DiagramWindow {
+class StripesWindow : public DiagramWindow {
     Q_OBJECT
 
 public:
@@ -28,7 +28,7 @@ public:
     // The row numbers lie on the chart's white strip.
     static inline const QColor LabelColour{0, 0, 0};
 
-    TForm_Pol(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
+    StripesWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
 
     ICaptioned* captions() const { return m_captions.get(); }
 

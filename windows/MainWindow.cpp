@@ -1,9 +1,9 @@
-#include "RaspGlaz.h"
+#include "MainWindow.h"
 
-#include "About.h"
+#include "AboutWindow.h"
 #include "ApplicationCore.h"
 #include "Dialogs.h"
-#include "FormP.h"
+#include "CaptureFrameWindow.h"
 #include "MatrixFiles.h"
 #include "VideoPicture.h"
 #include "ViewSignals.h"
@@ -88,7 +88,7 @@ std::optional<MouseButton> EngineButton(Qt::MouseButton b)
 
 } // namespace
 
-TRaspGlaz::TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , m_core(core)
     , m_views(views)
@@ -129,13 +129,13 @@ TRaspGlaz::TRaspGlaz(ApplicationCore& core, ViewSignals& views, IDialogs& dialog
     m_geometry.addValue(QStringLiteral("sizy"), [] { return QString(); }, nullptr);
 }
 
-TRaspGlaz::~TRaspGlaz()
+MainWindow::~MainWindow()
 {
     m_core.Languages().setLanguageApplied(nullptr);
     m_core.ProfileFiles().storage(Profiles::RaspGlaz).setWindow(nullptr);
 }
 
-void TRaspGlaz::createControls()
+void MainWindow::createControls()
 {
     auto* central = new QWidget(this);
     QPalette pal = central->palette();
@@ -157,7 +157,7 @@ void TRaspGlaz::createControls()
     pic2 = new VideoPicture(m_core.State().Video, central);
     pic2->setObjectName(QStringLiteral("pic2"));
     pic2->setGeometry(0, StatisticsLineHeightPx, VideoWidthPx, VideoHeightPx);
-    connect(pic2, &VideoPicture::pressed, this, &TRaspGlaz::pic2MouseDown);
+    connect(pic2, &VideoPicture::pressed, this, &MainWindow::videoPressed);
 
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -175,94 +175,94 @@ void TRaspGlaz::createControls()
     layOut();
 }
 
-void TRaspGlaz::createMenu()
+void MainWindow::createMenu()
 {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Menu"));
     menu->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1 = menu;
+    mainMenu = menu;
 
-    m_about = Item(menu, "m_about", "О программе", Qt::Key_F1);
-    MenuItem2 = Separator(menu, "MenuItem2");
-    m_play0 = Item(menu, "m_play0", "Start", Qt::Key_F2);
+    aboutItem = Item(menu, "m_about", "О программе", Qt::Key_F1);
+    separatorAfterAbout = Separator(menu, "MenuItem2");
+    startStopItem = Item(menu, "m_play0", "Start", Qt::Key_F2);
 
-    MenuItem18 = Submenu(menu, "MenuItem18", "Настройки");
-    miShowSettingsForm = Toggle(MenuItem18, "miShowSettingsForm", "Отобразить форму настроек", Qt::Key_F3);
-    MenuItem25 = Item(MenuItem18, "MenuItem25", "установить текущее");
-    Menu_LoadKonfig = Item(MenuItem18, "Menu_LoadKonfig", "Загрузить профиль");
-    MenuItem16 = Item(MenuItem18, "MenuItem16", "Сохранить профиль");
-    Menu_defcfg = Item(MenuItem18, "Menu_defcfg", "Сбросить настройки");
+    settingsMenu = Submenu(menu, "MenuItem18", "Настройки");
+    settingsWindowItem = Toggle(settingsMenu, "miShowSettingsForm", "Отобразить форму настроек", Qt::Key_F3);
+    setCurrentSettingsItem = Item(settingsMenu, "MenuItem25", "установить текущее");
+    loadProfileItem = Item(settingsMenu, "Menu_LoadKonfig", "Загрузить профиль");
+    saveProfileItem = Item(settingsMenu, "MenuItem16", "Сохранить профиль");
+    resetSettingsItem = Item(settingsMenu, "Menu_defcfg", "Сбросить настройки");
 
-    MenuItem17 = Submenu(menu, "MenuItem17", "Образцы");
-    Menu_ak = Item(MenuItem17, "Menu_ak", "Автокалибровка", Qt::Key_F11);
-    Menu_ustv = Item(MenuItem17, "Menu_ustv", "Установка весов");
-    MenuItem9 = Item(MenuItem17, "MenuItem9", "load structure");
-    MenuItem7 = Item(MenuItem17, "MenuItem7", "load Matrix of Samples");
-    MenuItem8 = Item(MenuItem17, "MenuItem8", "save Matrix of Samples");
-    MenuItem6 = Item(MenuItem17, "MenuItem6", "clear Matrix of Samples");
-    m_ExportMatrix = Item(MenuItem17, "m_ExportMatrix", "Экспорт образцов");
-    m_ImportMatrix = Item(MenuItem17, "m_ImportMatrix", "Импорт таблицы образцов");
-    m_ExportMatrix->setVisible(false);
-    m_ImportMatrix->setVisible(false);
+    samplesMenu = Submenu(menu, "MenuItem17", "Образцы");
+    calibrationItem = Item(samplesMenu, "Menu_ak", "Автокалибровка", Qt::Key_F11);
+    channelWeightsItem = Item(samplesMenu, "Menu_ustv", "Установка весов");
+    loadStructureItem = Item(samplesMenu, "MenuItem9", "load structure");
+    loadMatrixItem = Item(samplesMenu, "MenuItem7", "load Matrix of Samples");
+    saveMatrixItem = Item(samplesMenu, "MenuItem8", "save Matrix of Samples");
+    clearMatrixItem = Item(samplesMenu, "MenuItem6", "clear Matrix of Samples");
+    exportSamplesItem = Item(samplesMenu, "m_ExportMatrix", "Экспорт образцов");
+    importSamplesItem = Item(samplesMenu, "m_ImportMatrix", "Импорт таблицы образцов");
+    exportSamplesItem->setVisible(false);
+    importSamplesItem->setVisible(false);
 
-    MenuItem33 = Submenu(menu, "MenuItem33", "главное окно");
-    MenuItem5 = Toggle(MenuItem33, "MenuItem5", "Видеоокно");
-    MenuItem14 = Toggle(MenuItem33, "MenuItem14", "Статистика");
-    MenuItem19 = Toggle(MenuItem33, "MenuItem19", "Структура на видео");
-    MenuItem3 = Toggle(MenuItem33, "MenuItem3", "Список распознаных");
-    MenuItem3->setVisible(false);
+    mainWindowMenu = Submenu(menu, "MenuItem33", "главное окно");
+    videoItem = Toggle(mainWindowMenu, "MenuItem5", "Видеоокно");
+    statisticsItem = Toggle(mainWindowMenu, "MenuItem14", "Статистика");
+    structureOnVideoItem = Toggle(mainWindowMenu, "MenuItem19", "Структура на видео");
+    listsItem = Toggle(mainWindowMenu, "MenuItem3", "Список распознаных");
+    listsItem->setVisible(false);
 
-    MenuItem11 = Submenu(menu, "MenuItem11", "Язык программы");
-    miSetLanguageFile = Item(MenuItem11, "miSetLanguageFile", "Загрузить языковой файл...");
-    miSetEnglish = Item(MenuItem11, "miSetEnglish", "Установить Английский");
-    miSetRussian = Item(MenuItem11, "miSetRussian", "Установить Русский");
-    miDumpCurrentLanguage = Item(MenuItem11, "miDumpCurrentLanguage", "Перезаписать текущий языковой файл");
-    miDumpCurrentLanguage->setVisible(false);
+    languageMenu = Submenu(menu, "MenuItem11", "Язык программы");
+    languageFileItem = Item(languageMenu, "miSetLanguageFile", "Загрузить языковой файл...");
+    englishItem = Item(languageMenu, "miSetEnglish", "Установить Английский");
+    russianItem = Item(languageMenu, "miSetRussian", "Установить Русский");
+    dumpLanguageItem = Item(languageMenu, "miDumpCurrentLanguage", "Перезаписать текущий языковой файл");
+    dumpLanguageItem->setVisible(false);
 
-    m_MatrixObr = Toggle(menu, "m_MatrixObr", "Таблица образцов", Qt::Key_F5);
-    m_log = Toggle(menu, "m_log", "Журнал событий", Qt::Key_F6);
-    m_poloski = Toggle(menu, "m_poloski", "Полоски", Qt::Key_F7);
-    m_debugcolor = Toggle(menu, "m_debugcolor", "Диаграмма каналов", Qt::Key_F8);
-    m_sco9 = Toggle(menu, "m_sco9", "Окно sco_9", Qt::Key_F9);
-    MenuItem10 = Separator(menu, "MenuItem10");
-    m_halt = Item(menu, "m_halt", "Exit (Halt)", Qt::Key_F10);
+    matrixWindowItem = Toggle(menu, "m_MatrixObr", "Таблица образцов", Qt::Key_F5);
+    eventLogItem = Toggle(menu, "m_log", "Журнал событий", Qt::Key_F6);
+    stripesItem = Toggle(menu, "m_poloski", "Полоски", Qt::Key_F7);
+    channelsItem = Toggle(menu, "m_debugcolor", "Диаграмма каналов", Qt::Key_F8);
+    structuresItem = Toggle(menu, "m_sco9", "Окно sco_9", Qt::Key_F9);
+    separatorBeforeExit = Separator(menu, "MenuItem10");
+    exitItem = Item(menu, "m_halt", "Exit (Halt)", Qt::Key_F10);
     // The menu's keys work from every window of ours, not only from this one.
-    const QList<QAction*> withKeys = {m_about, m_play0, miShowSettingsForm, Menu_ak, m_MatrixObr, m_log,
-                                      m_poloski, m_debugcolor, m_sco9, m_halt};
+    const QList<QAction*> withKeys = {aboutItem, startStopItem, settingsWindowItem, calibrationItem, matrixWindowItem, eventLogItem,
+                                      stripesItem, channelsItem, structuresItem, exitItem};
     for (QAction* a : withKeys)
         a->setShortcutContext(Qt::ApplicationShortcut);
 
-    connect(m_about, &QAction::triggered, this, &TRaspGlaz::m_aboutClick);
-    connect(m_play0, &QAction::triggered, this, &TRaspGlaz::m_play0Click);
-    connect(miShowSettingsForm, &QAction::triggered, this, &TRaspGlaz::miShowSettingsFormClick);
-    connect(MenuItem25, &QAction::triggered, this, &TRaspGlaz::MenuItem25Click);
-    connect(Menu_LoadKonfig, &QAction::triggered, this, &TRaspGlaz::Menu_LoadKonfigClick);
-    connect(MenuItem16, &QAction::triggered, this, &TRaspGlaz::MenuItem16Click);
-    connect(Menu_defcfg, &QAction::triggered, this, &TRaspGlaz::Menu_defcfgClick);
-    connect(Menu_ak, &QAction::triggered, this, &TRaspGlaz::Menu_akClick);
-    connect(Menu_ustv, &QAction::triggered, this, &TRaspGlaz::Menu_ustvClick);
-    connect(MenuItem9, &QAction::triggered, this, &TRaspGlaz::MenuItem9Click);
-    connect(MenuItem7, &QAction::triggered, this, &TRaspGlaz::MenuItem7Click);
-    connect(MenuItem8, &QAction::triggered, this, &TRaspGlaz::MenuItem8Click);
-    connect(MenuItem6, &QAction::triggered, this, &TRaspGlaz::MenuItem6Click);
-    connect(m_ExportMatrix, &QAction::triggered, this, &TRaspGlaz::m_ExportMatrixClick);
-    connect(m_ImportMatrix, &QAction::triggered, this, &TRaspGlaz::m_ImportMatrixClick);
-    connect(MenuItem5, &QAction::triggered, this, &TRaspGlaz::MenuItem5Click);
-    connect(MenuItem14, &QAction::triggered, this, &TRaspGlaz::MenuItem14Click);
-    connect(MenuItem19, &QAction::triggered, this, &TRaspGlaz::MenuItem19Click);
-    connect(MenuItem3, &QAction::triggered, this, &TRaspGlaz::MenuItem3Click);
-    connect(miSetLanguageFile, &QAction::triggered, this, &TRaspGlaz::miSetLanguageFileClick);
-    connect(miSetEnglish, &QAction::triggered, this, &TRaspGlaz::miSetEnglishClick);
-    connect(miSetRussian, &QAction::triggered, this, &TRaspGlaz::miSetRussianClick);
-    connect(miDumpCurrentLanguage, &QAction::triggered, this, &TRaspGlaz::miDumpCurrentLanguageClick);
-    connect(m_MatrixObr, &QAction::triggered, this, &TRaspGlaz::m_MatrixObrClick);
-    connect(m_log, &QAction::triggered, this, &TRaspGlaz::m_logClick);
-    connect(m_poloski, &QAction::triggered, this, &TRaspGlaz::m_poloskiClick);
-    connect(m_debugcolor, &QAction::triggered, this, &TRaspGlaz::m_debugcolorClick);
-    connect(m_sco9, &QAction::triggered, this, &TRaspGlaz::m_sco9Click);
-    connect(m_halt, &QAction::triggered, this, &TRaspGlaz::m_haltClick);
+    connect(aboutItem, &QAction::triggered, this, &MainWindow::toggleAbout);
+    connect(startStopItem, &QAction::triggered, this, &MainWindow::startStop);
+    connect(settingsWindowItem, &QAction::triggered, this, &MainWindow::toggleSettingsWindow);
+    connect(setCurrentSettingsItem, &QAction::triggered, this, &MainWindow::setCurrentSettings);
+    connect(loadProfileItem, &QAction::triggered, this, &MainWindow::loadProfile);
+    connect(saveProfileItem, &QAction::triggered, this, &MainWindow::saveProfile);
+    connect(resetSettingsItem, &QAction::triggered, this, &MainWindow::resetSettings);
+    connect(calibrationItem, &QAction::triggered, this, &MainWindow::startCalibration);
+    connect(channelWeightsItem, &QAction::triggered, this, &MainWindow::setChannelWeights);
+    connect(loadStructureItem, &QAction::triggered, this, &MainWindow::loadStructure);
+    connect(loadMatrixItem, &QAction::triggered, this, &MainWindow::loadMatrix);
+    connect(saveMatrixItem, &QAction::triggered, this, &MainWindow::saveMatrix);
+    connect(clearMatrixItem, &QAction::triggered, this, &MainWindow::clearMatrix);
+    connect(exportSamplesItem, &QAction::triggered, this, &MainWindow::exportSamples);
+    connect(importSamplesItem, &QAction::triggered, this, &MainWindow::importSamples);
+    connect(videoItem, &QAction::triggered, this, &MainWindow::toggleVideo);
+    connect(statisticsItem, &QAction::triggered, this, &MainWindow::toggleStatistics);
+    connect(structureOnVideoItem, &QAction::triggered, this, &MainWindow::toggleStructureOnVideo);
+    connect(listsItem, &QAction::triggered, this, &MainWindow::toggleLists);
+    connect(languageFileItem, &QAction::triggered, this, &MainWindow::loadLanguageFile);
+    connect(englishItem, &QAction::triggered, this, &MainWindow::setEnglish);
+    connect(russianItem, &QAction::triggered, this, &MainWindow::setRussian);
+    connect(dumpLanguageItem, &QAction::triggered, this, &MainWindow::dumpLanguage);
+    connect(matrixWindowItem, &QAction::triggered, this, &MainWindow::toggleMatrixWindow);
+    connect(eventLogItem, &QAction::triggered, this, &MainWindow::toggleEventLog);
+    connect(stripesItem, &QAction::triggered, this, &MainWindow::toggleStripes);
+    connect(channelsItem, &QAction::triggered, this, &MainWindow::toggleChannels);
+    connect(structuresItem, &QAction::triggered, this, &MainWindow::toggleStructures);
+    connect(exitItem, &QAction::triggered, this, &MainWindow::halt);
 }
 
-void TRaspGlaz::createPopupPicMenu()
+void MainWindow::createPopupPicMenu()
 {
     PopupPicMenu = new QMenu(this);
     PopupPicMenu->setObjectName(QStringLiteral("PopupPicMenu"));
@@ -276,7 +276,7 @@ void TRaspGlaz::createPopupPicMenu()
     PopupPicMenu->addAction(QStringLiteral("Нет образца"));
 }
 
-void TRaspGlaz::buildCaptionTree()
+void MainWindow::buildCaptionTree()
 {
     m_captions = CaptionNode::ForWindow(this);
     CaptionNode& root = *m_captions;
@@ -289,7 +289,7 @@ void TRaspGlaz::buildCaptionTree()
              });
     root.addText(QString()); // Panel1: a panel without text
     root.addText(QString()); // the third status field the language texts name
-    CaptionNode& menu = root.addMenu(MainMenu1);
+    CaptionNode& menu = root.addMenu(mainMenu);
     std::function<void(CaptionNode&, QMenu*)> addItems = [&](CaptionNode& node, QMenu* m) {
         for (QAction* a : m->actions()) {
             CaptionNode& child = node.addAction(a);
@@ -297,7 +297,7 @@ void TRaspGlaz::buildCaptionTree()
                 addItems(child, a->menu());
         }
     };
-    addItems(menu, MainMenu1);
+    addItems(menu, mainMenu);
     // The popup menu holds no caption of its own but takes the line before its items.
     CaptionNode& popup = root.addText(QString());
     addItems(popup, PopupPicMenu);
@@ -305,11 +305,11 @@ void TRaspGlaz::buildCaptionTree()
         root.addText(QString());
 }
 
-void TRaspGlaz::connectViews()
+void MainWindow::connectViews()
 {
     const TrackerState& s = m_core.State();
     connect(&m_views, &ViewSignals::videoChanged, pic2, qOverload<>(&QWidget::update));
-    connect(&m_views, &ViewSignals::statisticsChanged, this, &TRaspGlaz::updateStatisticsLine);
+    connect(&m_views, &ViewSignals::statisticsChanged, this, &MainWindow::updateStatisticsLine);
     connect(&m_views, &ViewSignals::recognisedListChanged, this, [this, &s] {
         const auto& lines = s.RecognisedList;
         const int shown = ListBox1->count();
@@ -333,28 +333,28 @@ void TRaspGlaz::connectViews()
         for (const std::string& l : s.AvailableList)
             ListBox2->addItem(QString::fromStdString(l));
     });
-    connect(&m_views, &ViewSignals::startStopChanged, this, &TRaspGlaz::setRecognitionRunning);
-    connect(&m_views, &ViewSignals::calibrationChanged, this, &TRaspGlaz::setCalibrationRunning);
-    connect(&m_views, &ViewSignals::viewParametersApplied, this, &TRaspGlaz::applyViewParameters);
-    connect(&m_views, &ViewSignals::hideForConfigurationRequested, this, &TRaspGlaz::hideForConfiguration);
+    connect(&m_views, &ViewSignals::startStopChanged, this, &MainWindow::setRecognitionRunning);
+    connect(&m_views, &ViewSignals::calibrationChanged, this, &MainWindow::setCalibrationRunning);
+    connect(&m_views, &ViewSignals::viewParametersApplied, this, &MainWindow::applyViewParameters);
+    connect(&m_views, &ViewSignals::hideForConfigurationRequested, this, &MainWindow::hideForConfiguration);
     connect(&m_views, &ViewSignals::mainWindowShowRequested, this, [this] {
         if (!m_closing)
             show();
     });
 }
 
-void TRaspGlaz::setSecondaryWindows(const SecondaryWindows& windows)
+void MainWindow::setSecondaryWindows(const SecondaryWindows& windows)
 {
     m_windows = windows;
     // F11 ends the calibration from every window of ours, as the menu's keys
     // work from every one of them.
-    for (QWidget* w : {static_cast<QWidget*>(windows.FormP), windows.fAbout, windows.FormSettings, windows.FormLog,
-                       windows.Obr_debug, windows.Form_Pol, windows.Form_sot, windows.Form_Sco9})
+    for (QWidget* w : {static_cast<QWidget*>(windows.captureFrame), windows.about, windows.settings, windows.eventLog,
+                       windows.matrix, windows.stripes, windows.channels, windows.structures})
         if (w)
             w->installEventFilter(this);
 }
 
-void TRaspGlaz::FormCreate()
+void MainWindow::FormCreate()
 {
     Profiles& profiles = m_core.ProfileFiles();
     profiles.storage(Profiles::RaspGlaz).setWindow(&m_geometry);
@@ -364,7 +364,7 @@ void TRaspGlaz::FormCreate()
     m_core.LogLine("Okulon " + ProgramVersion().toStdString() + " started", LogCode::Event);
 }
 
-void TRaspGlaz::layOut()
+void MainWindow::layOut()
 {
     QWidget* c = centralWidget();
     if (!c)
@@ -378,7 +378,7 @@ void TRaspGlaz::layOut()
     Panel1->raise();
 }
 
-bool TRaspGlaz::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layOut();
@@ -388,7 +388,7 @@ bool TRaspGlaz::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,
+void MainWindow::toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,
                            bool onlyWhileVisible, bool focusBack, QWidget* window)
 {
     // A checkable item has already inverted its mark when this runs.
@@ -409,13 +409,13 @@ void TRaspGlaz::toggleView(QAction* item, const std::function<void(bool)>& showE
     }
 }
 
-void TRaspGlaz::secondaryWindowClosed(QAction* item)
+void MainWindow::secondaryWindowClosed(QAction* item)
 {
     if (item->isChecked())
         item->trigger();
 }
 
-void TRaspGlaz::showWindow(QWidget* window, bool show)
+void MainWindow::showWindow(QWidget* window, bool show)
 {
     if (!window)
         return;
@@ -427,7 +427,7 @@ void TRaspGlaz::showWindow(QWidget* window, bool show)
     // Our windows that stay on top would hide it: it opens beside them. One
     // the configuration is about to hide is no longer in the way.
     QList<QRect> onTop;
-    for (QWidget* w : {static_cast<QWidget*>(m_windows.FormP), m_windows.FormSettings})
+    for (QWidget* w : {static_cast<QWidget*>(m_windows.captureFrame), m_windows.settings})
         if (w && w != window && w->isVisible() && !m_hiddenByConfiguration.contains(w))
             onTop << w->frameGeometry();
     if (const QScreen* screen = window->screen(); screen && !onTop.isEmpty()) {
@@ -441,74 +441,74 @@ void TRaspGlaz::showWindow(QWidget* window, bool show)
     window->raise();
 }
 
-void TRaspGlaz::m_aboutClick()
+void MainWindow::toggleAbout()
 {
-    if (QWidget* about = m_windows.fAbout)
+    if (QWidget* about = m_windows.about)
         showWindow(about, !about->isVisible());
     activateWindow();
 }
 
-void TRaspGlaz::m_play0Click()
+void MainWindow::startStop()
 {
     m_core.StartStop();
 }
 
-void TRaspGlaz::miShowSettingsFormClick()
+void MainWindow::toggleSettingsWindow()
 {
-    toggleView(miShowSettingsForm, [this](bool on) { showWindow(m_windows.FormSettings, on); },
-               Param::ShowSettingsWindow, true, true, m_windows.FormSettings);
+    toggleView(settingsWindowItem, [this](bool on) { showWindow(m_windows.settings, on); },
+               Param::ShowSettingsWindow, true, true, m_windows.settings);
 }
 
-void TRaspGlaz::m_MatrixObrClick()
+void MainWindow::toggleMatrixWindow()
 {
-    toggleView(m_MatrixObr, [this](bool on) { showWindow(m_windows.Obr_debug, on); }, Param::ShowMatrixWindow, true,
-               true, m_windows.Obr_debug);
+    toggleView(matrixWindowItem, [this](bool on) { showWindow(m_windows.matrix, on); }, Param::ShowMatrixWindow, true,
+               true, m_windows.matrix);
 }
 
-void TRaspGlaz::m_logClick()
+void MainWindow::toggleEventLog()
 {
-    toggleView(m_log, [this](bool on) { showWindow(m_windows.FormLog, on); }, Param::ShowEventLog, true, true, m_windows.FormLog);
+    toggleView(eventLogItem, [this](bool on) { showWindow(m_windows.eventLog, on); }, Param::ShowEventLog, true, true, m_windows.eventLog);
 }
 
-void TRaspGlaz::m_poloskiClick()
+void MainWindow::toggleStripes()
 {
-    toggleView(m_poloski, [this](bool on) { showWindow(m_windows.Form_Pol, on); }, Param::ShowStripesDiagram, true,
-               true, m_windows.Form_Pol);
+    toggleView(stripesItem, [this](bool on) { showWindow(m_windows.stripes, on); }, Param::ShowStripesDiagram, true,
+               true, m_windows.stripes);
 }
 
-void TRaspGlaz::m_debugcolorClick()
+void MainWindow::toggleChannels()
 {
-    toggleView(m_debugcolor, [this](bool on) { showWindow(m_windows.Form_sot, on); }, Param::ShowChannelsDiagram,
-               true, true, m_windows.Form_sot);
+    toggleView(channelsItem, [this](bool on) { showWindow(m_windows.channels, on); }, Param::ShowChannelsDiagram,
+               true, true, m_windows.channels);
 }
 
-void TRaspGlaz::m_sco9Click()
+void MainWindow::toggleStructures()
 {
-    toggleView(m_sco9, [this](bool on) { showWindow(m_windows.Form_Sco9, on); }, Param::ShowStructuresDiagram, true,
-               true, m_windows.Form_Sco9);
+    toggleView(structuresItem, [this](bool on) { showWindow(m_windows.structures, on); }, Param::ShowStructuresDiagram, true,
+               true, m_windows.structures);
 }
 
-void TRaspGlaz::MenuItem5Click()
+void MainWindow::toggleVideo()
 {
-    toggleView(MenuItem5, [this](bool on) { pic2->setVisible(on); }, Param::ShowVideo, true, false);
+    toggleView(videoItem, [this](bool on) { pic2->setVisible(on); }, Param::ShowVideo, true, false);
 }
 
-void TRaspGlaz::MenuItem14Click()
+void MainWindow::toggleStatistics()
 {
-    toggleView(MenuItem14, [this](bool on) { Lab_infoWobr->setVisible(on); }, Param::ShowStatistics, true, false);
+    toggleView(statisticsItem, [this](bool on) { Lab_infoWobr->setVisible(on); }, Param::ShowStatistics, true, false);
 }
 
-void TRaspGlaz::MenuItem19Click()
+void MainWindow::toggleStructureOnVideo()
 {
-    toggleView(MenuItem19, [this](bool on) { m_core.SetStructureOnVideo(on); }, Param::ShowStructure, false, false);
+    toggleView(structureOnVideoItem, [this](bool on) { m_core.SetStructureOnVideo(on); }, Param::ShowStructure, false, false);
 }
 
-void TRaspGlaz::MenuItem3Click()
+void MainWindow::toggleLists()
 {
-    toggleView(MenuItem3, [this](bool on) { Panel1->setVisible(on); }, Param::ShowStatistics, false, false);
+    toggleView(listsItem, [this](bool on) { Panel1->setVisible(on); }, Param::ShowStatistics, false, false);
 }
 
-void TRaspGlaz::hideForConfiguration()
+void MainWindow::hideForConfiguration()
 {
     Panel1->hide();
     pic2->hide();
@@ -518,53 +518,53 @@ void TRaspGlaz::hideForConfiguration()
     // later, and a window manager may lose a window that is unmapped and
     // mapped again within milliseconds (openbox then leaves it unmapped).
     m_hiddenByConfiguration.clear();
-    for (QWidget* w : {m_windows.fAbout, m_windows.FormSettings, m_windows.FormLog, m_windows.Form_sot})
+    for (QWidget* w : {m_windows.about, m_windows.settings, m_windows.eventLog, m_windows.channels})
         if (w && w->isVisible())
             m_hiddenByConfiguration.append(w);
 }
 
-void TRaspGlaz::applyViewParameters(const ViewParameters& p)
+void MainWindow::applyViewParameters(const ViewParameters& p)
 {
     auto set = [this](QAction* item, std::int32_t value, QWidget* window) {
         item->setChecked(value == 1);
         showWindow(window, value == 1);
     };
-    MenuItem19->setChecked(p.StructureOnVideo == 1);
-    set(m_sco9, p.StructuresDiagram, m_windows.Form_Sco9);
-    set(m_debugcolor, p.ChannelsDiagram, m_windows.Form_sot);
-    set(m_MatrixObr, p.MatrixWindow, m_windows.Obr_debug);
-    MenuItem3->setChecked(p.Lists == 1);
-    MenuItem14->setChecked(p.Lists == 1);
+    structureOnVideoItem->setChecked(p.StructureOnVideo == 1);
+    set(structuresItem, p.StructuresDiagram, m_windows.structures);
+    set(channelsItem, p.ChannelsDiagram, m_windows.channels);
+    set(matrixWindowItem, p.MatrixWindow, m_windows.matrix);
+    listsItem->setChecked(p.Lists == 1);
+    statisticsItem->setChecked(p.Lists == 1);
     Panel1->setVisible(p.Lists == 1);
     Lab_infoWobr->show();
     layOut();
-    set(m_poloski, p.StripesDiagram, m_windows.Form_Pol);
-    MenuItem5->setChecked(p.VideoImage == 1);
+    set(stripesItem, p.StripesDiagram, m_windows.stripes);
+    videoItem->setChecked(p.VideoImage == 1);
     pic2->setVisible(p.VideoImage == 1);
-    set(miShowSettingsForm, p.SettingsWindow, m_windows.FormSettings);
-    set(m_log, p.EventLog, m_windows.FormLog);
+    set(settingsWindowItem, p.SettingsWindow, m_windows.settings);
+    set(eventLogItem, p.EventLog, m_windows.eventLog);
     for (const QPointer<QWidget>& w : std::exchange(m_hiddenByConfiguration, {}))
         if (w)
             w->hide();
 }
 
-void TRaspGlaz::setRecognitionRunning(bool running, const QString& caption)
+void MainWindow::setRecognitionRunning(bool running, const QString& caption)
 {
     m_running = running;
-    m_play0->setText(caption);
+    startStopItem->setText(caption);
     updateStatisticsLine();
-    for (QAction* a : {m_about, MenuItem2, MenuItem10})
+    for (QAction* a : {aboutItem, separatorAfterAbout, separatorBeforeExit})
         a->setEnabled(!running);
     // A disabled submenu does not stop its items' shortcuts (F3, F11): the
     // items are disabled with it.
-    for (QMenu* m : {MenuItem17, MenuItem18, MenuItem33, MenuItem11}) {
+    for (QMenu* m : {samplesMenu, settingsMenu, mainWindowMenu, languageMenu}) {
         m->menuAction()->setEnabled(!running);
         for (QAction* a : m->actions())
             a->setEnabled(!running);
     }
 }
 
-QString TRaspGlaz::statusText() const
+QString MainWindow::statusText() const
 {
     const TrackerState& s = m_core.State();
     if (m_calibrating)
@@ -576,7 +576,7 @@ QString TRaspGlaz::statusText() const
     return QStringLiteral("recognising");
 }
 
-void TRaspGlaz::updateStatisticsLine()
+void MainWindow::updateStatisticsLine()
 {
     const QString status = m_statusCaption.isEmpty() ? statusText() : m_statusCaption + u' ' + statusText();
     const TrackerState& s = m_core.State();
@@ -598,30 +598,30 @@ void TRaspGlaz::updateStatisticsLine()
         Lab_infoWobr->setText(line);
 }
 
-void TRaspGlaz::refreshStartStopCaption()
+void MainWindow::refreshStartStopCaption()
 {
-    m_play0->setText(m_core.Languages().messageText(MessageNumber(m_running ? Msg::Stop : Msg::Start)));
+    startStopItem->setText(m_core.Languages().messageText(MessageNumber(m_running ? Msg::Stop : Msg::Start)));
 }
 
-void TRaspGlaz::showErrors(const std::vector<std::string>& errors)
+void MainWindow::showErrors(const std::vector<std::string>& errors)
 {
     for (const std::string& e : errors)
         m_dialogs.showError(this, QString::fromStdString(e));
 }
 
-void TRaspGlaz::pic2MouseDown(Qt::MouseButton button, int x, int y)
+void MainWindow::videoPressed(Qt::MouseButton button, int x, int y)
 {
     if (const auto b = EngineButton(button))
         showErrors(m_core.PressOnVideo(*b, x, y));
 }
 
-void TRaspGlaz::MenuItem25Click()
+void MainWindow::setCurrentSettings()
 {
     WaitCursor wait;
     showErrors(m_core.ApplyCurrentSettings());
 }
 
-void TRaspGlaz::Menu_LoadKonfigClick()
+void MainWindow::loadProfile()
 {
     const auto file = m_dialogs.openFile(this, {});
     if (!file)
@@ -630,7 +630,7 @@ void TRaspGlaz::Menu_LoadKonfigClick()
     showErrors(m_core.LoadProfile(*file, true));
 }
 
-void TRaspGlaz::MenuItem16Click()
+void MainWindow::saveProfile()
 {
     FileDialogRequest request;
     request.title = m_core.Languages().messageText(MessageNumber(Msg::SaveFile));
@@ -644,24 +644,24 @@ void TRaspGlaz::MenuItem16Click()
                    LogCode::Event);
 }
 
-void TRaspGlaz::Menu_defcfgClick()
+void MainWindow::resetSettings()
 {
     m_core.LogLine(m_core.Languages().GetMessageText(Msg::RestoringDefaults), LogCode::Event);
     WaitCursor wait;
     showErrors(m_core.ResetProfile());
 }
 
-void TRaspGlaz::Menu_akClick()
+void MainWindow::startCalibration()
 {
     showErrors(m_core.StartCalibration());
 }
 
-void TRaspGlaz::Menu_ustvClick()
+void MainWindow::setChannelWeights()
 {
     showErrors(m_core.SetChannelWeights());
 }
 
-void TRaspGlaz::MenuItem9Click()
+void MainWindow::loadStructure()
 {
     FileDialogRequest request;
     request.title = m_core.Languages().messageText(MessageNumber(Msg::OpenStructureFile));
@@ -670,7 +670,7 @@ void TRaspGlaz::MenuItem9Click()
         showErrors(m_core.LoadStructure(file->toStdString()));
 }
 
-void TRaspGlaz::MenuItem7Click()
+void MainWindow::loadMatrix()
 {
     FileDialogRequest request;
     request.filter = QString::fromLatin1(MatrixFileFilter);
@@ -680,7 +680,7 @@ void TRaspGlaz::MenuItem7Click()
     }
 }
 
-void TRaspGlaz::MenuItem8Click()
+void MainWindow::saveMatrix()
 {
     FileDialogRequest request;
     request.title = m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder));
@@ -696,12 +696,12 @@ void TRaspGlaz::MenuItem8Click()
     showErrors(m_core.SaveMatrix(file->toStdString()));
 }
 
-void TRaspGlaz::MenuItem6Click()
+void MainWindow::clearMatrix()
 {
     showErrors(m_core.ClearMatrix());
 }
 
-void TRaspGlaz::m_ExportMatrixClick()
+void MainWindow::exportSamples()
 {
     const auto folder = m_dialogs.selectFolder(
         this, m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder)), QString());
@@ -711,7 +711,7 @@ void TRaspGlaz::m_ExportMatrixClick()
     showErrors(m_core.ExportSampleFolder(folder->toStdString()));
 }
 
-void TRaspGlaz::m_ImportMatrixClick()
+void MainWindow::importSamples()
 {
     const auto folder = m_dialogs.selectFolder(
         this, m_core.Languages().messageText(MessageNumber(Msg::ChooseSamplesFolder)), QString());
@@ -721,7 +721,7 @@ void TRaspGlaz::m_ImportMatrixClick()
     showErrors(m_core.ImportSampleFolder(folder->toStdString()));
 }
 
-void TRaspGlaz::miSetLanguageFileClick()
+void MainWindow::loadLanguageFile()
 {
     FileDialogRequest request;
     request.title = QString::fromUtf8(LanguageFileDialogTitle);
@@ -733,19 +733,19 @@ void TRaspGlaz::miSetLanguageFileClick()
     showErrors(m_core.LoadLanguageFile(*file));
 }
 
-void TRaspGlaz::miSetEnglishClick()
+void MainWindow::setEnglish()
 {
     WaitCursor wait;
     showErrors(m_core.SetLanguage(QString::fromLatin1(EnglishName)));
 }
 
-void TRaspGlaz::miSetRussianClick()
+void MainWindow::setRussian()
 {
     WaitCursor wait;
     showErrors(m_core.SetLanguage(QString::fromLatin1(RussianName)));
 }
 
-void TRaspGlaz::miDumpCurrentLanguageClick()
+void MainWindow::dumpLanguage()
 {
     WaitCursor wait;
     if (!m_core.DumpCurrentLanguage())
@@ -753,24 +753,24 @@ void TRaspGlaz::miDumpCurrentLanguageClick()
                                       .arg(m_core.Languages().dumpFileName()));
 }
 
-void TRaspGlaz::m_haltClick()
+void MainWindow::halt()
 {
     close();
 }
 
-void TRaspGlaz::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     calibrationKey(event);
     QMainWindow::keyPressEvent(event);
 }
 
-void TRaspGlaz::keyReleaseEvent(QKeyEvent* event)
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
     calibrationKey(event);
     QMainWindow::keyReleaseEvent(event);
 }
 
-void TRaspGlaz::calibrationKey(const QKeyEvent* event)
+void MainWindow::calibrationKey(const QKeyEvent* event)
 {
     if (event->key() != Qt::Key_F11 || event->isAutoRepeat())
         return;
@@ -786,26 +786,26 @@ void TRaspGlaz::calibrationKey(const QKeyEvent* event)
     }
 }
 
-void TRaspGlaz::setCalibrationRunning(bool running)
+void MainWindow::setCalibrationRunning(bool running)
 {
     m_calibrating = running;
     updateStatisticsLine();
     m_f11PressedDuringCalibration = false;
     // The commands that would disturb the run wait for its end (the core
     // refuses them too).
-    for (QAction* a : {m_play0, MenuItem25, Menu_LoadKonfig, Menu_defcfg, Menu_ak, Menu_ustv, MenuItem9, MenuItem7,
-                       MenuItem8, MenuItem6, m_ExportMatrix, m_ImportMatrix})
+    for (QAction* a : {startStopItem, setCurrentSettingsItem, loadProfileItem, resetSettingsItem, calibrationItem, channelWeightsItem, loadStructureItem, loadMatrixItem,
+                       saveMatrixItem, clearMatrixItem, exportSamplesItem, importSamplesItem})
         a->setEnabled(!running);
 }
 
-void TRaspGlaz::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
         event->accept();
         return;
     }
     m_closing = true;
-    const QPoint frame = m_windows.FormP ? m_windows.FormP->framePosition() : QPoint(m_core.State().CaptureOrigin.X,
+    const QPoint frame = m_windows.captureFrame ? m_windows.captureFrame->framePosition() : QPoint(m_core.State().CaptureOrigin.X,
                                                                            m_core.State().CaptureOrigin.Y);
     if (!m_core.SaveProfileForExit(frame.x(), frame.y()))
         m_dialogs.showError(this, QStringLiteral("The profile could not be written to %1.")
@@ -814,17 +814,17 @@ void TRaspGlaz::closeEvent(QCloseEvent* event)
     m_core.StopForExit();
     // Their close runs their menu toggle, which does nothing now that this
     // window is hidden: the profile keeps which windows were open.
-    for (QWidget* w : {m_windows.FormSettings, m_windows.fAbout})
+    for (QWidget* w : {m_windows.settings, m_windows.about})
         if (w)
             w->close();
-    if (m_windows.FormP)
-        m_windows.FormP->closeForExit();
-    for (QWidget* w : {m_windows.Obr_debug, m_windows.Form_Pol})
+    if (m_windows.captureFrame)
+        m_windows.captureFrame->closeForExit();
+    for (QWidget* w : {m_windows.matrix, m_windows.stripes})
         if (w)
             w->close();
     m_core.LogExit();
-    if (m_windows.FormLog)
-        m_windows.FormLog->close();
+    if (m_windows.eventLog)
+        m_windows.eventLog->close();
     m_core.ProfileFiles().saveWindow(Profiles::RaspGlaz);
     event->accept();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -13,7 +13,7 @@ namespace okulon {
 
 class ViewSignals;
 
-class TForm_sot : public DiagramWindow {
+class ChannelsWindow : public DiagramWindow {
     Q_OBJECT
 
 public:
@@ -26,7 +26,7 @@ public:
     // The names lie on the chart's black background.
     static inline const QColor LabelColour{255, 255, 255};
 
-    TForm_sot(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
+    ChannelsWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
 
     ICaptioned* captions() const { return m_captions.get(); }
 

@@ -1,4 +1,4 @@
-#include "About.h"
+#include "AboutWindow.h"
 #include "Localisation.h"
 #include "ParameterStore.h"
 
@@ -11,16 +11,16 @@
 namespace okulon::test {
 namespace {
 
-class AboutTest : public ::testing::Test {
+class AboutWindowTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ParameterStore store;
     Localisation localisation{store, dir.path()};
     Profiles profiles{store, localisation, dir.path() + "/okulon"};
-    TfAbout about{profiles};
+    AboutWindow about{profiles};
 };
 
-TEST_F(AboutTest, LanguagesPutEachLineOnItsComponent)
+TEST_F(AboutWindowTest, LanguagesPutEachLineOnItsComponent)
 {
     localisation.setLocalisedWindow(Localisation::FAbout, about.captions());
     const QString version = about.lVersion->text();
@@ -28,8 +28,8 @@ TEST_F(AboutTest, LanguagesPutEachLineOnItsComponent)
         SCOPED_TRACE(static_cast<int>(language));
         const QStringList text = BuiltinLanguageText(language);
         const QStringList section = ExtractSection(text, Localisation::FirstCaptionSection + Localisation::FAbout);
-        ASSERT_EQ(section.size(), TfAbout::CaptionLines);
-        EXPECT_EQ(CaptionCount(*about.captions()), TfAbout::CaptionLines);
+        ASSERT_EQ(section.size(), AboutWindow::CaptionLines);
+        EXPECT_EQ(CaptionCount(*about.captions()), AboutWindow::CaptionLines);
 
         localisation.ApplyLanguageText(text);
         const QStringList shown{about.windowTitle(), about.OKButton->text(), about.lProduct->text(),
@@ -42,7 +42,7 @@ TEST_F(AboutTest, LanguagesPutEachLineOnItsComponent)
     EXPECT_EQ(about.lReleaseDate->text(), "March, 2016");
 }
 
-TEST_F(AboutTest, ShowsTheBuildVersionAndHidesOnOk)
+TEST_F(AboutWindowTest, ShowsTheBuildVersionAndHidesOnOk)
 {
     EXPECT_TRUE(about.lVersion->text().contains(QRegularExpression(QStringLiteral("\\d+\\.\\d+"))));
     about.show();

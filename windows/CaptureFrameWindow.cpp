@@ -1,4 +1,4 @@
-#include "FormP.h"
+#include "CaptureFrameWindow.h"
 
 #include "ApplicationCore.h"
 #include "Dialogs.h"
@@ -26,21 +26,21 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        p.fillRect(QRect(0, 0, width(), TFormP::OutlineWidthPx), Qt::red);
-        p.fillRect(QRect(0, height() - TFormP::OutlineWidthPx, width(), TFormP::OutlineWidthPx), Qt::red);
-        p.fillRect(QRect(0, 0, TFormP::OutlineWidthPx, height()), Qt::red);
-        p.fillRect(QRect(width() - TFormP::OutlineWidthPx, 0, TFormP::OutlineWidthPx, height()), Qt::red);
+        p.fillRect(QRect(0, 0, width(), CaptureFrameWindow::OutlineWidthPx), Qt::red);
+        p.fillRect(QRect(0, height() - CaptureFrameWindow::OutlineWidthPx, width(), CaptureFrameWindow::OutlineWidthPx), Qt::red);
+        p.fillRect(QRect(0, 0, CaptureFrameWindow::OutlineWidthPx, height()), Qt::red);
+        p.fillRect(QRect(width() - CaptureFrameWindow::OutlineWidthPx, 0, CaptureFrameWindow::OutlineWidthPx, height()), Qt::red);
     }
 };
 
 int DisplayedSide(int side)
 {
-    return std::max(side, TFormP::MinSidePx);
+    return std::max(side, CaptureFrameWindow::MinSidePx);
 }
 
 } // namespace
 
-TFormP::TFormP(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
+CaptureFrameWindow::CaptureFrameWindow(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_core(core)
     , m_dialogs(dialogs)
@@ -59,7 +59,7 @@ TFormP::TFormP(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](const char* name, const char* caption, QKeySequence key, void (TFormP::*handler)()) {
+    auto item = [this](const char* name, const char* caption, QKeySequence key, void (CaptureFrameWindow::*handler)()) {
         QAction* a = PopupMenu1->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
@@ -68,32 +68,32 @@ TFormP::TFormP(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    MenuItem1 = item("MenuItem1", "Width +", QKeySequence(Qt::CTRL | Qt::Key_Right), &TFormP::MenuItem1Click);
-    MenuItem2 = item("MenuItem2", "Width -", QKeySequence(Qt::CTRL | Qt::Key_Left), &TFormP::MenuItem2Click);
-    MenuItem3 = item("MenuItem3", "Height +", QKeySequence(Qt::CTRL | Qt::Key_Down), &TFormP::MenuItem3Click);
-    MenuItem4 = item("MenuItem4", "Height -", QKeySequence(Qt::CTRL | Qt::Key_Up), &TFormP::MenuItem4Click);
+    MenuItem1 = item("MenuItem1", "Width +", QKeySequence(Qt::CTRL | Qt::Key_Right), &CaptureFrameWindow::MenuItem1Click);
+    MenuItem2 = item("MenuItem2", "Width -", QKeySequence(Qt::CTRL | Qt::Key_Left), &CaptureFrameWindow::MenuItem2Click);
+    MenuItem3 = item("MenuItem3", "Height +", QKeySequence(Qt::CTRL | Qt::Key_Down), &CaptureFrameWindow::MenuItem3Click);
+    MenuItem4 = item("MenuItem4", "Height -", QKeySequence(Qt::CTRL | Qt::Key_Up), &CaptureFrameWindow::MenuItem4Click);
     hide();
 }
 
-void TFormP::closeForExit()
+void CaptureFrameWindow::closeForExit()
 {
     m_closingForExit = true;
     close();
 }
 
-void TFormP::placeFrame(int left, int top, int width, int height)
+void CaptureFrameWindow::placeFrame(int left, int top, int width, int height)
 {
     m_position = QPoint(left, top);
     move(m_position);
     sizeFrame(width, height);
 }
 
-void TFormP::sizeFrame(int width, int height)
+void CaptureFrameWindow::sizeFrame(int width, int height)
 {
     resize(DisplayedSide(width), DisplayedSide(height));
 }
 
-bool TFormP::eventFilter(QObject* watched, QEvent* event)
+bool CaptureFrameWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Shape1)
         return QWidget::eventFilter(watched, event);
@@ -120,7 +120,7 @@ bool TFormP::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TFormP::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos)
+void CaptureFrameWindow::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos)
 {
     if (button != Qt::LeftButton)
         return;
@@ -131,7 +131,7 @@ void TFormP::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPo
     m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
-void TFormP::Shape1MouseMove(QPoint globalPos)
+void CaptureFrameWindow::Shape1MouseMove(QPoint globalPos)
 {
     if (!DragActive)
         return;
@@ -143,7 +143,7 @@ void TFormP::Shape1MouseMove(QPoint globalPos)
     m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
-void TFormP::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
+void CaptureFrameWindow::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
 {
     DragActive = false;
     const CommandErrors errors = m_core.DropCaptureFrame(m_position.x(), m_position.y());
@@ -153,12 +153,12 @@ void TFormP::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
         PopupMenu1->popup(globalPos);
 }
 
-void TFormP::FormActivate()
+void CaptureFrameWindow::FormActivate()
 {
     m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
-void TFormP::resizeSide(Param side, int newValue)
+void CaptureFrameWindow::resizeSide(Param side, int newValue)
 {
     for (const std::string& e : m_core.SetTargetSide(side, std::max(newValue, MinSidePx)))
         m_dialogs.showError(this, QString::fromStdString(e));
@@ -168,12 +168,12 @@ void TFormP::resizeSide(Param side, int newValue)
         activateWindow();
 }
 
-void TFormP::MenuItem1Click() { resizeSide(Param::TargetWidth, width() + ResizeStepPx); }
-void TFormP::MenuItem2Click() { resizeSide(Param::TargetWidth, width() - ResizeStepPx); }
-void TFormP::MenuItem3Click() { resizeSide(Param::TargetHeight, height() + ResizeStepPx); }
-void TFormP::MenuItem4Click() { resizeSide(Param::TargetHeight, height() - ResizeStepPx); }
+void CaptureFrameWindow::MenuItem1Click() { resizeSide(Param::TargetWidth, width() + ResizeStepPx); }
+void CaptureFrameWindow::MenuItem2Click() { resizeSide(Param::TargetWidth, width() - ResizeStepPx); }
+void CaptureFrameWindow::MenuItem3Click() { resizeSide(Param::TargetHeight, height() + ResizeStepPx); }
+void CaptureFrameWindow::MenuItem4Click() { resizeSide(Param::TargetHeight, height() - ResizeStepPx); }
 
-void TFormP::closeEvent(QCloseEvent* event)
+void CaptureFrameWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closingForExit) {
         event->accept();
@@ -183,7 +183,7 @@ void TFormP::closeEvent(QCloseEvent* event)
     emit closeRequested();
 }
 
-void TFormP::showEvent(QShowEvent* event)
+void CaptureFrameWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (pos() != m_position)
@@ -191,21 +191,21 @@ void TFormP::showEvent(QShowEvent* event)
     updateShape();
 }
 
-void TFormP::resizeEvent(QResizeEvent* event)
+void CaptureFrameWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Shape1->setGeometry(rect());
     updateShape();
 }
 
-void TFormP::changeEvent(QEvent* event)
+void CaptureFrameWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TFormP::updateShape()
+void CaptureFrameWindow::updateShape()
 {
     if (isVisible() && !TranslucentWindowsAvailable())
         ShowOutlineOnly(this, Shape1, OutlineWidthPx);

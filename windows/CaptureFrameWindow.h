@@ -16,7 +16,7 @@ namespace okulon {
 class ApplicationCore;
 class IDialogs;
 
-class TFormP : public QWidget {
+class CaptureFrameWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -27,7 +27,7 @@ public:
     static constexpr int MinSidePx = 30;
     static constexpr double Opacity = 200.0 / 255.0;
 
-    TFormP(ApplicationCore& core, IDialogs& dialogs, QWidget* parent = nullptr);
+    CaptureFrameWindow(ApplicationCore& core, IDialogs& dialogs, QWidget* parent = nullptr);
 
     // The program's own close (the main window's close sequence); any other
     // close is turned into a request to close the main window.

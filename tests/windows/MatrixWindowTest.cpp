@@ -5,7 +5,7 @@
 #include "ProgramFixture.h"
 
 #include "CaptionTree.h"
-#include "ObrDebug.h"
+#include "MatrixWindow.h"
 #include "SampleMatrix.h"
 #include "VideoPicture.h"
 
@@ -98,9 +98,9 @@ TEST(MatrixScaling, StretchedHeightRoundsHalvesToEvenAndMatricesWithoutAreaGiveZ
     }
 }
 
-class ObrDebugTest : public test::ProgramFixture {
+class MatrixWindowTest : public test::ProgramFixture {
 protected:
-    TObr_debug& matrix() { return windows->Matrix(); }
+    MatrixWindow& matrix() { return windows->Matrix(); }
 
     // The grid of the given shape in cells big enough to hold the samples,
     // drawn width pixels wide.
@@ -142,26 +142,26 @@ protected:
     void startSampling() { QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(100, 100)); }
 };
 
-TEST_F(ObrDebugTest, StartsWhiteAtItsStoredPlaceWithItsCaptions)
+TEST_F(MatrixWindowTest, StartsWhiteAtItsStoredPlaceWithItsCaptions)
 {
     // The built-in profile shows the window, and its 4 x 4 cells of 120 x 60
     // fill the window exactly.
     // (Where it lands depends on the platform's window frame.)
     EXPECT_TRUE(matrix().isVisible());
-    EXPECT_EQ(matrix().size(), QSize(TObr_debug::DefaultWidthPx, TObr_debug::DefaultHeightPx));
+    EXPECT_EQ(matrix().size(), QSize(MatrixWindow::DefaultWidthPx, MatrixWindow::DefaultHeightPx));
     const IStoredWindow* stored = core->ProfileFiles().storage(Profiles::ObrDebug).window();
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->storedGeometry().width, TObr_debug::DefaultWidthPx);
-    EXPECT_EQ(matrix().stretchHeight(), TObr_debug::DefaultHeightPx);
+    EXPECT_EQ(stored->storedGeometry().width, MatrixWindow::DefaultWidthPx);
+    EXPECT_EQ(matrix().stretchHeight(), MatrixWindow::DefaultHeightPx);
     EXPECT_EQ(matrix().palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(CaptionCount(*matrix().captions()), TObr_debug::CaptionLines);
+    EXPECT_EQ(CaptionCount(*matrix().captions()), MatrixWindow::CaptionLines);
     EXPECT_EQ(matrix().windowTitle(), QStringLiteral("Matrix of Samples"));
     ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
     EXPECT_EQ(matrix().windowTitle(), QStringLiteral("Матрица образцов"));
     EXPECT_FALSE(matrix().Img_border->isVisibleTo(&matrix()));
 }
 
-TEST_F(ObrDebugTest, DrawsTheMatrixAcrossTheWidthAndShrinksButNeverGrows)
+TEST_F(MatrixWindowTest, DrawsTheMatrixAcrossTheWidthAndShrinksButNeverGrows)
 {
     configure(Cols, Rows);
     loadMatrix(QColor(200, 30, 30), QColor(30, 200, 30));
@@ -194,7 +194,7 @@ TEST_F(ObrDebugTest, DrawsTheMatrixAcrossTheWidthAndShrinksButNeverGrows)
     }
 }
 
-TEST_F(ObrDebugTest, BestCellFrameFollowsTheBestCell)
+TEST_F(MatrixWindowTest, BestCellFrameFollowsTheBestCell)
 {
     configure(Cols, Rows);
     struct Case {
@@ -230,13 +230,13 @@ TEST_F(ObrDebugTest, BestCellFrameFollowsTheBestCell)
         ASSERT_EQ(border.size(), QSize(c.side, c.side));
         for (const QPoint p :
              {QPoint(0, 0), QPoint(1, 1), QPoint(c.side - 2, c.side / 2), QPoint(c.side / 2, c.side - 1)})
-            EXPECT_EQ(border.pixelColor(p), TObr_debug::FrameColour) << p.x() << "," << p.y();
+            EXPECT_EQ(border.pixelColor(p), MatrixWindow::FrameColour) << p.x() << "," << p.y();
         for (const QPoint p : {QPoint(2, 2), QPoint(c.side - 3, c.side - 3), QPoint(c.side / 2, c.side / 2)})
             EXPECT_EQ(border.pixelColor(p).alpha(), 0) << p.x() << "," << p.y();
     }
 }
 
-TEST_F(ObrDebugTest, AClickOnTheFramedCellReachesThePicture)
+TEST_F(MatrixWindowTest, AClickOnTheFramedCellReachesThePicture)
 {
     configure(Cols, Rows);
     matrix().show();
@@ -249,7 +249,7 @@ TEST_F(ObrDebugTest, AClickOnTheFramedCellReachesThePicture)
     EXPECT_EQ(matrix().swapFirst(), (MatrixCell{1, 2, 10}));
 }
 
-TEST_F(ObrDebugTest, AClickWhileSamplingChoosesTheCellForTheNextSampleOnly)
+TEST_F(MatrixWindowTest, AClickWhileSamplingChoosesTheCellForTheNextSampleOnly)
 {
     configure(Cols, Rows);
     main().show();
@@ -275,7 +275,7 @@ TEST_F(ObrDebugTest, AClickWhileSamplingChoosesTheCellForTheNextSampleOnly)
     EXPECT_EQ(matrix().swapClicks(), 1);
 }
 
-TEST_F(ObrDebugTest, AClickBesideTheMatrixChoosesNothingAndLeavesAnExchangeWaiting)
+TEST_F(MatrixWindowTest, AClickBesideTheMatrixChoosesNothingAndLeavesAnExchangeWaiting)
 {
     configure(Cols, Rows);
     main().show();
@@ -302,7 +302,7 @@ TEST_F(ObrDebugTest, AClickBesideTheMatrixChoosesNothingAndLeavesAnExchangeWaiti
     EXPECT_EQ(matrix().swapFirst(), (MatrixCell{1, 1, 6}));
 }
 
-TEST_F(ObrDebugTest, TheFirstCellOfAnExchangeIsMarkedWithTwoOutlines)
+TEST_F(MatrixWindowTest, TheFirstCellOfAnExchangeIsMarkedWithTwoOutlines)
 {
     configure(Cols, Rows);
     click(150, 250);
@@ -312,12 +312,12 @@ TEST_F(ObrDebugTest, TheFirstCellOfAnExchangeIsMarkedWithTwoOutlines)
     const QImage drawn = matrix().Pictot_obr1->grab().toImage();
     for (const QPoint p : {QPoint(100, 200), QPoint(199, 299), QPoint(150, 200), QPoint(101, 201), QPoint(198, 298),
                            QPoint(101, 250)})
-        EXPECT_EQ(drawn.pixelColor(p), TObr_debug::ExchangeMarkColour) << p.x() << "," << p.y();
+        EXPECT_EQ(drawn.pixelColor(p), MatrixWindow::ExchangeMarkColour) << p.x() << "," << p.y();
     for (const QPoint p : {QPoint(102, 202), QPoint(150, 250), QPoint(99, 199), QPoint(200, 250)})
-        EXPECT_NE(drawn.pixelColor(p), TObr_debug::ExchangeMarkColour) << p.x() << "," << p.y();
+        EXPECT_NE(drawn.pixelColor(p), MatrixWindow::ExchangeMarkColour) << p.x() << "," << p.y();
 }
 
-TEST_F(ObrDebugTest, TwoClicksWhileStoppedExchangeTwoCells)
+TEST_F(MatrixWindowTest, TwoClicksWhileStoppedExchangeTwoCells)
 {
     const QColor red(200, 30, 30);
     const QColor green(30, 200, 30);
@@ -356,11 +356,11 @@ TEST_F(ObrDebugTest, TwoClicksWhileStoppedExchangeTwoCells)
         // The window shows the exchanged pictures, and no mark is left.
         const QImage drawn = matrix().Pictot_obr1->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(centreOf(2)).red(), RedOf(swapped ? first : second));
-        EXPECT_NE(drawn.pixelColor(0, 0), TObr_debug::ExchangeMarkColour);
+        EXPECT_NE(drawn.pixelColor(0, 0), MatrixWindow::ExchangeMarkColour);
     }
 }
 
-TEST_F(ObrDebugTest, ClicksWhileRecognitionRunsExchangeNothing)
+TEST_F(MatrixWindowTest, ClicksWhileRecognitionRunsExchangeNothing)
 {
     configure(Cols, Rows);
     loadMatrix(QColor(200, 30, 30), QColor(30, 200, 30));
@@ -382,7 +382,7 @@ TEST_F(ObrDebugTest, ClicksWhileRecognitionRunsExchangeNothing)
     EXPECT_EQ(matrixPixel(centreOf(2).x(), centreOf(2).y()), before.Pixel(centreOf(1).x(), centreOf(1).y()));
 }
 
-TEST_F(ObrDebugTest, AMatrixWithoutCellsIsSafeToDrawAndClick)
+TEST_F(MatrixWindowTest, AMatrixWithoutCellsIsSafeToDrawAndClick)
 {
     struct Case {
         int cols;
@@ -405,18 +405,18 @@ TEST_F(ObrDebugTest, AMatrixWithoutCellsIsSafeToDrawAndClick)
     }
 }
 
-TEST_F(ObrDebugTest, ClosingTheWindowUnchecksItsMenuItemAndHidesIt)
+TEST_F(MatrixWindowTest, ClosingTheWindowUnchecksItsMenuItemAndHidesIt)
 {
     main().show();
-    ASSERT_TRUE(main().m_MatrixObr->isChecked());
+    ASSERT_TRUE(main().matrixWindowItem->isChecked());
     ASSERT_TRUE(matrix().isVisible());
     ASSERT_EQ(core->ParameterGrid().GetParamInt(Param::ShowMatrixWindow), 1);
 
-    QSignalSpy closed(&matrix(), &TObr_debug::closeRequested);
+    QSignalSpy closed(&matrix(), &MatrixWindow::closeRequested);
     matrix().close();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(matrix().isVisible());
-    EXPECT_FALSE(main().m_MatrixObr->isChecked());
+    EXPECT_FALSE(main().matrixWindowItem->isChecked());
     EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::ShowMatrixWindow), 0);
 }
 

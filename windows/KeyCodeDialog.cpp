@@ -1,4 +1,4 @@
-#include "ASCIICodeDialog.h"
+#include "KeyCodeDialog.h"
 
 #include "Dialogs.h"
 
@@ -50,7 +50,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
-TfASCIICodeDialog::TfASCIICodeDialog(QWidget* parent)
+KeyCodeDialog::KeyCodeDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fASCIICodeDialog"));
@@ -86,10 +86,10 @@ TfASCIICodeDialog::TfASCIICodeDialog(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QComboBox* list : lists)
-        connect(list, &QComboBox::currentIndexChanged, this, &TfASCIICodeDialog::cbDecCodeChange);
-    connect(bChooseKeyBoardButton, &QPushButton::clicked, this, &TfASCIICodeDialog::bChooseKeyBoardButtonClick);
+        connect(list, &QComboBox::currentIndexChanged, this, &KeyCodeDialog::cbDecCodeChange);
+    connect(bChooseKeyBoardButton, &QPushButton::clicked, this, &KeyCodeDialog::bChooseKeyBoardButtonClick);
     connect(bbOk, &QPushButton::clicked, this, [this] { done(ModalResultOk); });
-    connect(bbCancel, &QPushButton::clicked, this, &TfASCIICodeDialog::reject);
+    connect(bbCancel, &QPushButton::clicked, this, &KeyCodeDialog::reject);
 
     // Key preview: watch the dialog and every control in it.
     installEventFilter(this);
@@ -97,11 +97,11 @@ TfASCIICodeDialog::TfASCIICodeDialog(QWidget* parent)
         child->installEventFilter(this);
 }
 
-int TfASCIICodeDialog::ChooseKeyCode(QWidget* parent, int code)
+int KeyCodeDialog::ChooseKeyCode(QWidget* parent, int code)
 {
     // On the heap and watched: a parent destroyed during the modal loop takes
     // the dialog with it.
-    QPointer<TfASCIICodeDialog> dialog = new TfASCIICodeDialog(parent);
+    QPointer<KeyCodeDialog> dialog = new KeyCodeDialog(parent);
     PrepareOwnedDialog(dialog, parent);
     if (code >= 0 && code < CodeCount)
         dialog->SelectCode(code);
@@ -117,7 +117,7 @@ int TfASCIICodeDialog::ChooseKeyCode(QWidget* parent, int code)
     return code;
 }
 
-void TfASCIICodeDialog::SelectCode(int i)
+void KeyCodeDialog::SelectCode(int i)
 {
     if (i < 0 || i >= CodeCount)
         return;
@@ -127,12 +127,12 @@ void TfASCIICodeDialog::SelectCode(int i)
     }
 }
 
-void TfASCIICodeDialog::cbDecCodeChange(int index)
+void KeyCodeDialog::cbDecCodeChange(int index)
 {
     SelectCode(index);
 }
 
-void TfASCIICodeDialog::bChooseKeyBoardButtonClick()
+void KeyCodeDialog::bChooseKeyBoardButtonClick()
 {
     if (WaitingForKey)
         return;
@@ -142,7 +142,7 @@ void TfASCIICodeDialog::bChooseKeyBoardButtonClick()
     m_pressedWhileWaiting.clear();
 }
 
-void TfASCIICodeDialog::FormKeyUp(int key)
+void KeyCodeDialog::FormKeyUp(int key)
 {
     if (!WaitingForKey)
         return;
@@ -150,19 +150,19 @@ void TfASCIICodeDialog::FormKeyUp(int key)
     endWaiting();
 }
 
-void TfASCIICodeDialog::reject()
+void KeyCodeDialog::reject()
 {
     done(ModalResultCancel);
 }
 
-void TfASCIICodeDialog::endWaiting()
+void KeyCodeDialog::endWaiting()
 {
     bChooseKeyBoardButton->setText(SavedButtonCaption);
     WaitingForKey = false;
     m_pressedWhileWaiting.clear();
 }
 
-bool TfASCIICodeDialog::eventFilter(QObject* watched, QEvent* event)
+bool KeyCodeDialog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -178,7 +178,7 @@ bool TfASCIICodeDialog::eventFilter(QObject* watched, QEvent* event)
 // take it as a search key). While waiting, any other key only chooses a code:
 // its press is remembered and goes no further (Space would otherwise open a
 // list or press the button again, Enter would press OK).
-bool TfASCIICodeDialog::previewKeyPress(const QKeyEvent& event)
+bool KeyCodeDialog::previewKeyPress(const QKeyEvent& event)
 {
     if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
         reject();
@@ -191,7 +191,7 @@ bool TfASCIICodeDialog::previewKeyPress(const QKeyEvent& event)
     return true;
 }
 
-bool TfASCIICodeDialog::previewKeyRelease(const QKeyEvent& event)
+bool KeyCodeDialog::previewKeyRelease(const QKeyEvent& event)
 {
     if (!WaitingForKey)
         return false;

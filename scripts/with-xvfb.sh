@@ -35,12 +35,32 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 export QT_QPA_PLATFORM=xcb
 
 if [ "$wm" = 1 ]; then
-  openbox --sm-disable >"$tmp/wm.log" 2>&1 &
-  wmpid=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  # The stock configuration without its desktop menus: a click that misses a
+  # window under test must not open the root menu, whose items could run,
+  # restart or end the window manager.
+  rc=$tmp/rc.xml
+  sed '/<context name="Root">/,/<\/context>/d' /etc/xdg/openbox/rc.xml >"$rc"
+  # openbox has been seen to end at once now and then on a busy machine: it
+  # is started again, and a run without it fails here, saying what it said.
+  for _ in 1 2 3; do
+    openbox --sm-disable --config-file "$rc" >"$tmp/wm.log" 2>&1 &
+    wmpid=$!
+    for _ in $(seq 200); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      kill -0 "$wmpid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$wmpid" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill "$wmpid" 2>/dev/null
+    wait "$wmpid" 2>/dev/null
+    wmpid=
+    sleep 1
   done
+  if [ -z "$wmpid" ]; then
+    echo "with-xvfb: openbox did not start:" >&2
+    cat "$tmp/wm.log" >&2
+    exit 1
+  fi
   # openbox announces itself before it takes windows over: a window mapped
   # in between may stay unmanaged. Only once a probe window shows up in its
   # client list does it manage new windows; the probe then goes again.

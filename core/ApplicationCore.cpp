@@ -14,7 +14,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace okulon {
@@ -525,6 +527,20 @@ void ApplicationCore::SetCaptureOrigin(int left, int top)
 void ApplicationCore::SetStructureOnVideo(bool show)
 {
     state_.ShowStructureOnVideo = show;
+}
+
+bool ApplicationCore::SetViewShown(Param view, bool shown)
+{
+    static constexpr Param Views[] = {
+        Param::ShowStructure,      Param::ShowStatistics,        Param::ShowVideo,
+        Param::ShowAboutWindow,    Param::ShowSettingsWindow,    Param::ShowMatrixWindow,
+        Param::ShowStripesDiagram, Param::ShowStructuresDiagram, Param::ShowChannelsDiagram,
+        Param::ShowEventLog,
+    };
+    if (std::find(std::begin(Views), std::end(Views), view) == std::end(Views))
+        return false;
+    parameters_.SetParamInt(view, shown ? 1 : 0);
+    return true;
 }
 
 void ApplicationCore::ResizeStripes(int width, int height)

@@ -159,6 +159,10 @@ public:
     void SetCaptureOrigin(int left, int top);
     // The check mark of "structure on video".
     void SetStructureOnVideo(bool show);
+    // The user showed or hid a window, or a part of the main window: its view
+    // parameter (32-34, 61-67) becomes 1 or 0. Any other parameter is left
+    // alone; false tells so.
+    bool SetViewShown(Param view, bool shown);
     // The diagram windows' client sizes and whether they are on the screen;
     // the engine sizes and redraws their pictures.
     void ResizeStripes(int width, int height);

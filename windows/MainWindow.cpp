@@ -398,7 +398,7 @@ void MainWindow::toggleView(QAction* item, const std::function<void(bool)>& show
     } else {
         if (showElement)
             showElement(mark);
-        m_core.ParameterGrid().SetParamInt(parameter, mark ? 1 : 0);
+        m_core.SetViewShown(parameter, mark);
     }
     if (focusBack && isVisible()) {
         activateWindow();

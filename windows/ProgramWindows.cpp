@@ -77,7 +77,7 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
                      [main] { main->secondaryWindowClosed(main->structuresItem); });
     QObject::connect(m_log.get(), &EventLogWindow::shown, main, [&core, main] {
         if (main->isVisible())
-            core.ParameterGrid().SetParamInt(Param::ShowEventLog, 1);
+            core.SetViewShown(Param::ShowEventLog, true);
     });
 
     // Keys never go to one of our own windows, whatever parameter 101 says.

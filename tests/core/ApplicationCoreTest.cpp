@@ -110,6 +110,28 @@ TEST_F(CoreTest, CellsAreExchangedOnlyWhileRecognitionIsStopped)
     EXPECT_EQ(core->ExchangeCells(2, 2).size(), 1u);
 }
 
+TEST_F(CoreTest, AViewShownOrHiddenSetsOnlyItsViewParameter)
+{
+    struct Case {
+        Param parameter;
+        bool isView;
+    } const cases[] = {
+        {Param::ShowStructure, true},       {Param::ShowStatistics, true},     {Param::ShowVideo, true},
+        {Param::ShowAboutWindow, true},     {Param::ShowSettingsWindow, true}, {Param::ShowMatrixWindow, true},
+        {Param::ShowStripesDiagram, true},  {Param::ShowStructuresDiagram, true},
+        {Param::ShowChannelsDiagram, true}, {Param::ShowEventLog, true},
+        {Param::TimeFrame, false},          {Param::Wlim, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.parameter));
+        for (const bool shown : {true, false}) {
+            core->ParameterGrid().SetParamInt(c.parameter, 7);
+            EXPECT_EQ(core->SetViewShown(c.parameter, shown), c.isView);
+            EXPECT_EQ(core->ParameterGrid().GetParamInt(c.parameter), c.isView ? (shown ? 1 : 0) : 7);
+        }
+    }
+}
+
 TEST_F(CoreTest, ArmingASampleGoesThroughTheRangeCheck)
 {
     ASSERT_TRUE(core->PlaceTargetByMouse(MouseButton::Right, 70, 80).empty());

@@ -161,6 +161,10 @@ std::optional<std::string> DecodeImage(const std::string& path, ImageFormat form
     PrepareReader(reader, format);
     if (auto err = CheckBmpHeader(path))
         return err;
+    // A BMP shorter than its rows would still be decoded whole, the missing
+    // rows made up: refused before the pixel memory is taken.
+    if (auto err = CheckBmpLength(path))
+        return err;
     const QSize header = reader.size();
     if (header.isValid() && static_cast<long long>(header.width()) * header.height() > MaxImagePixels)
         return "the picture of " + std::to_string(header.width()) + "x" + std::to_string(header.height()) +

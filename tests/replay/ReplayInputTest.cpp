@@ -101,7 +101,7 @@ TEST(ReplayFrames, LoadsPixelsAndRefusesBadFiles)
     // BMP headers that claim 60000 x 60000 pixels, and sides within the limit
     // but more pixels than a picture may have: refused from the header, before
     // any pixel memory is taken.
-    for (const auto& [w, h] : {std::pair{60000, 60000}, std::pair{8192, 8192}}) {
+    for (const auto& [w, h] : {std::pair{60000, 60000}, std::pair{8192, 8192}, std::pair{2048, 2048}}) {
         QByteArray bmp(54, '\0');
         bmp[0] = 'B';
         bmp[1] = 'M';
@@ -123,6 +123,10 @@ TEST(ReplayFrames, LoadsPixelsAndRefusesBadFiles)
     // Qt's reader gives no size for the first; the second is refused by its own check.
     const QString many = dir.filePath(QStringLiteral("huge8192.bmp"));
     EXPECT_EQ(error(LoadFrame(many)), many + ": image of 8192 x 8192 pixels is too large");
+    // Within every limit but without its rows: refused, not made up.
+    const QString empty = dir.filePath(QStringLiteral("huge2048.bmp"));
+    EXPECT_TRUE(error(LoadFrame(empty)).contains("is truncated")) << error(LoadFrame(empty)).toStdString();
+    EXPECT_TRUE(error(LoadFramePart(empty, 0, 0, 10, 10)).contains("is truncated"));
 }
 
 // Pictures of every kind the decoder meets (palette, alpha, grey, 16 bits per

@@ -99,9 +99,11 @@ std::optional<std::string> CheckBmpLength(const std::string& path)
         return std::nullopt;
     if (width <= 0 || bits <= 0 || bits > 32)
         return std::nullopt;
-    const long long stride = (width * bits + 31) / 32 * 4;
-    const long long needed = offset + stride * std::llabs(height);
-    if (f.size() < needed)
+    // At most (2^33 - 4) * 2^31 + 2^32 - 1 bytes: unsigned 64 bits hold it.
+    const unsigned long long stride = static_cast<unsigned long long>((width * bits + 31) / 32 * 4);
+    const unsigned long long needed =
+        static_cast<unsigned long long>(offset) + stride * static_cast<unsigned long long>(std::llabs(height));
+    if (static_cast<unsigned long long>(f.size()) < needed)
         return "File \"" + path + "\" is truncated: " + std::to_string(f.size()) + " bytes, the picture needs " +
                std::to_string(needed);
     return std::nullopt;

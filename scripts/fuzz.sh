@@ -127,4 +127,11 @@ while [ "$running" -gt 0 ]; do
   running=$((running - 1))
 done
 for t in "${targets[@]}"; do cat "$work/$t.line"; done
+# A finding's report, so that a run whose folders are gone still tells why.
+for t in "${targets[@]}"; do
+  if grep -q FINDING "$work/$t.line"; then
+    echo "== $t: the end of its log"
+    grep -v '^libpng \|^INFO: \|^#[0-9]' "$work/$t.log" | tail -n 40
+  fi
+done
 exit "$failed"

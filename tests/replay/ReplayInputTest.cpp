@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -98,10 +99,11 @@ TEST(ReplayFrames, LoadsPixelsAndRefusesBadFiles)
     garbage.close();
     EXPECT_TRUE(error(LoadFrame(dir.filePath("g.png"))).contains("not a readable"));
 
-    // BMP headers that claim 60000 x 60000 pixels, and sides within the limit
-    // but more pixels than a picture may have: refused from the header, before
-    // any pixel memory is taken.
-    for (const auto& [w, h] : {std::pair{60000, 60000}, std::pair{8192, 8192}, std::pair{2048, 2048}}) {
+    // BMP headers that claim 60000 x 60000 pixels, the largest sides a header
+    // can hold, and sides within the limit but more pixels than a picture may
+    // have: refused from the header, before any pixel memory is taken.
+    for (const auto& [w, h] : {std::pair{60000, 60000}, std::pair{INT32_MAX, INT32_MIN}, std::pair{8192, 8192},
+                               std::pair{2048, 2048}}) {
         QByteArray bmp(54, '\0');
         bmp[0] = 'B';
         bmp[1] = 'M';

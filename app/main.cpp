@@ -321,7 +321,7 @@ int main(int argc, char* argv[])
     // A first start has no profile: the settings' value column as wide as the
     // default profile makes it, so that the default values can be read.
     if (!QFileInfo::exists(cl.profileFileName))
-        core.ParameterGrid().setValueColumnWidth(FirstStartValueColumnWidthPx);
+        core.SetValueColumnWidth(FirstStartValueColumnWidthPx);
     if (profileUnmade)
         Report(core, core.LoadBuiltInDefaultsWithoutSaving());
     else

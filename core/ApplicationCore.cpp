@@ -543,6 +543,21 @@ bool ApplicationCore::SetViewShown(Param view, bool shown)
     return true;
 }
 
+void ApplicationCore::EditParameterValue(int row, const QString& text)
+{
+    parameters_.setValue(row, text);
+}
+
+void ApplicationCore::EditParameterComment(int row, const QString& text)
+{
+    parameters_.setComment(row, text);
+}
+
+bool ApplicationCore::SetValueColumnWidth(int width)
+{
+    return parameters_.setValueColumnWidth(width);
+}
+
 void ApplicationCore::ResizeStripes(int width, int height)
 {
     okulon::ResizeStripes(state_, width, height);

@@ -81,8 +81,12 @@ public:
     // What the windows read.
     const TrackerState& State() const { return state_; }
     const ParameterStore& Parameters() const { return parameters_; }
-    // The settings grid edits the values in place.
-    ParameterStore& ParameterGrid() { return parameters_; }
+    // A number parameter as the engine reads it: a value that is no number is
+    // first repaired from the built-in defaults.
+    std::int32_t ParameterInt(Param p) { return parameters_.GetParamInt(p); }
+    // The store itself, for a set-up without windows (the tests); the windows
+    // edit it through the commands of the settings grid below.
+    ParameterStore& EditableParameters() { return parameters_; }
     Localisation& Languages() { return localisation_; }
     Profiles& ProfileFiles() { return profiles_; }
     // The program's event log; null when the ports named another log.
@@ -163,6 +167,12 @@ public:
     // parameter (32-34, 61-67) becomes 1 or 0. Any other parameter is left
     // alone; false tells so.
     bool SetViewShown(Param view, bool shown);
+    // The settings grid: a value or a comment typed into row `row` (no row,
+    // no change), and the width the user gave the value column (refused
+    // outside the store's limits: false, the width unchanged).
+    void EditParameterValue(int row, const QString& text);
+    void EditParameterComment(int row, const QString& text);
+    bool SetValueColumnWidth(int width);
     // The diagram windows' client sizes and whether they are on the screen;
     // the engine sizes and redraws their pictures.
     void ResizeStripes(int width, int height);

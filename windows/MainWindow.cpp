@@ -371,7 +371,7 @@ void MainWindow::layOut()
         return;
     const int w = c->width();
     Lab_infoWobr->setGeometry(0, 0, w, StatisticsLineHeightPx);
-    const int panelHeight = std::max(0, m_core.ParameterGrid().GetParamInt(Param::ListPanelHeight));
+    const int panelHeight = std::max(0, m_core.ParameterInt(Param::ListPanelHeight));
     Panel1->setGeometry(0, c->height() - panelHeight, w, panelHeight);
     ListBox2->setGeometry(0, 0, std::min(AvailableListWidthPx, w), panelHeight);
     ListBox1->setGeometry(AvailableListWidthPx, 0, std::max(0, w - AvailableListWidthPx), panelHeight);

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace okulon {
 
-ParameterTableModel::ParameterTableModel(ParameterStore& store, QObject* parent)
+ParameterTableModel::ParameterTableModel(const ParameterStore& store, Edits edits, QObject* parent)
     : QAbstractTableModel(parent)
     , m_store(store)
+    , m_edits(std::move(edits))
     , m_rows(store.rows())
 {
     connect(&m_store, &ParameterStore::rowCountChanged, this, &ParameterTableModel::followRowCount);
@@ -84,9 +86,9 @@ bool ParameterTableModel::setData(const QModelIndex& index, const QVariant& valu
         return false;
     // The store announces the change; dataChanged follows from there.
     if (index.column() == ValueColumn)
-        m_store.setValue(index.row(), value.toString());
+        m_edits.value(index.row(), value.toString());
     else if (index.column() == CommentColumn)
-        m_store.setComment(index.row(), value.toString());
+        m_edits.comment(index.row(), value.toString());
     else
         return false;
     return true;

@@ -1,10 +1,13 @@
 // The settings window's grid: the parameter store as a three-column table
 // (row index, value, comment) with the grid's colours, row heights and column
-// widths. Every read and write goes through the store, and every change of
-// the store shows here, so that the grid and the store never disagree.
+// widths. It reads the store and hands every edit to the store's owner; every
+// change of the store shows here, so that the grid and the store never
+// disagree.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <functional>
 
 namespace okulon {
 
@@ -24,7 +27,13 @@ public:
     // What the window keeps beside the three columns (frame and scroll bar).
     static constexpr int WindowMarginPx = 50;
 
-    explicit ParameterTableModel(ParameterStore& store, QObject* parent = nullptr);
+    // Where the grid's edits go: a value or a comment typed into a row.
+    struct Edits {
+        std::function<void(int row, const QString& text)> value;
+        std::function<void(int row, const QString& text)> comment;
+    };
+
+    ParameterTableModel(const ParameterStore& store, Edits edits, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,7 +60,8 @@ private:
     void followRowCount(int rows);
     void recomputeCommentColumnWidth();
 
-    ParameterStore& m_store;
+    const ParameterStore& m_store;
+    Edits m_edits;
     int m_rows = 0; // the store's row count as this model last announced it
     int m_windowWidth = DefaultWindowWidthPx;
     int m_commentColumnWidth = 0;

@@ -106,7 +106,7 @@ SettingsWindow::SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget
     : QMainWindow(parent)
     , m_core(core)
     , m_dialogs(dialogs)
-    , m_store(core.ParameterGrid())
+    , m_store(core.Parameters())
     , m_geometry(this)
 {
     setObjectName(QStringLiteral("FormSettings"));
@@ -163,7 +163,10 @@ void SettingsWindow::createGrid()
     sg = new QTableView(Panel1);
     sg->setObjectName(QStringLiteral("sg"));
     sg->setHorizontalHeader(new TitleRowHeader(sg));
-    m_model = new ParameterTableModel(m_store, this);
+    m_model = new ParameterTableModel(m_store,
+        {[this](int row, const QString& text) { m_core.EditParameterValue(row, text); },
+         [this](int row, const QString& text) { m_core.EditParameterComment(row, text); }},
+        this);
     sg->setModel(m_model);
     sg->setItemDelegate(new GridDelegate(*this, sg));
     sg->verticalHeader()->hide(); // the index column shows the row numbers
@@ -198,7 +201,7 @@ void SettingsWindow::createGrid()
         if (!m_applyingWidths && column == ParameterTableModel::ValueColumn) {
             const int width =
                 std::clamp(size, ParameterStore::MinValueColumnWidthPx, ParameterStore::MaxValueColumnWidthPx);
-            m_store.setValueColumnWidth(width);
+            m_core.SetValueColumnWidth(width);
             if (width != size)
                 applyColumnWidths();
         }
@@ -402,7 +405,7 @@ void SettingsWindow::editNumber(int row)
         return;
     }
     if (const auto chosen = m_dialogs.enterNumber(this, number))
-        m_store.setValue(row, QString::number(*chosen, 'g', QLocale::FloatingPointShortest));
+        m_core.EditParameterValue(row, QString::number(*chosen, 'g', QLocale::FloatingPointShortest));
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
@@ -412,7 +415,7 @@ void SettingsWindow::editColour(int row)
     if (!IsColourText(text))
         return;
     if (const auto chosen = m_dialogs.chooseColour(this, ToQColor(ColourFromText(text))))
-        m_store.setValue(row, ColourToText(FromQColor(*chosen)));
+        m_core.EditParameterValue(row, ColourToText(FromQColor(*chosen)));
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
@@ -421,7 +424,7 @@ void SettingsWindow::editFontName(int row)
     FontChoice initial;
     initial.family = m_store.value(row);
     if (const auto chosen = m_dialogs.chooseFont(this, initial))
-        m_store.setValue(row, chosen->family);
+        m_core.EditParameterValue(row, chosen->family);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
@@ -443,11 +446,11 @@ void SettingsWindow::editFontRows(int row)
             initial.colour = ToQColor(ColourFromText(colourText));
     }
     if (const auto chosen = m_dialogs.chooseFont(this, initial)) {
-        m_store.setValue(row, chosen->family);
+        m_core.EditParameterValue(row, chosen->family);
         if (hasSizeRow)
-            m_store.setValue(sizeRow, QString::number(chosen->pointSize));
+            m_core.EditParameterValue(sizeRow, QString::number(chosen->pointSize));
         if (hasColourRow)
-            m_store.setValue(colourRow, ColourToText(FromQColor(chosen->colour)));
+            m_core.EditParameterValue(colourRow, ColourToText(FromQColor(chosen->colour)));
     }
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
@@ -458,14 +461,14 @@ void SettingsWindow::editPath(int row, const QString& kind)
     request.initialPath = m_store.value(row);
     const auto chosen = kind == u"S" ? m_dialogs.saveFile(this, request) : m_dialogs.openFile(this, request);
     if (chosen)
-        m_store.setValue(row, *chosen);
+        m_core.EditParameterValue(row, *chosen);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
 void SettingsWindow::editFolder(int row)
 {
     if (const auto chosen = m_dialogs.selectFolder(this, QString(), m_store.value(row)))
-        m_store.setValue(row, *chosen);
+        m_core.EditParameterValue(row, *chosen);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 
@@ -477,7 +480,7 @@ void SettingsWindow::editKeyCode(int row)
         m_dialogs.showError(this, choice.error);
         return;
     }
-    m_store.setValue(row, choice.text);
+    m_core.EditParameterValue(row, choice.text);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
 }
 

@@ -124,7 +124,7 @@ private:
 
     ApplicationCore& m_core;
     IDialogs& m_dialogs;
-    ParameterStore& m_store;
+    const ParameterStore& m_store;
     ParameterTableModel* m_model = nullptr;
     WidgetGeometry m_geometry;
     std::unique_ptr<CaptionNode> m_captions;

@@ -29,14 +29,14 @@ TEST_F(CoreTest, CommandsArrivingInsideAnotherCommandAreRefused)
         EXPECT_EQ(e, CommandErrors{CommandBusy});
     EXPECT_FALSE(core->Recognising());
     EXPECT_FALSE(core->Calibration().Running());
-    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 20);
+    EXPECT_EQ(core->EditableParameters().GetParamInt(Param::Wlim), 20);
     EXPECT_EQ(core->State().CellMode, 0);
 
     // Once the command has finished, the same commands run.
     views.OnSettle = nullptr;
     EXPECT_FALSE(core->Busy());
     EXPECT_TRUE(core->SetParameter(ParamNumber(Param::Wlim), "77").empty());
-    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
+    EXPECT_EQ(core->EditableParameters().GetParamInt(Param::Wlim), 77);
     EXPECT_TRUE(core->StartStop());
     EXPECT_TRUE(core->Recognising());
 }
@@ -125,9 +125,9 @@ TEST_F(CoreTest, AViewShownOrHiddenSetsOnlyItsViewParameter)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.parameter));
         for (const bool shown : {true, false}) {
-            core->ParameterGrid().SetParamInt(c.parameter, 7);
+            core->EditableParameters().SetParamInt(c.parameter, 7);
             EXPECT_EQ(core->SetViewShown(c.parameter, shown), c.isView);
-            EXPECT_EQ(core->ParameterGrid().GetParamInt(c.parameter), c.isView ? (shown ? 1 : 0) : 7);
+            EXPECT_EQ(core->EditableParameters().GetParamInt(c.parameter), c.isView ? (shown ? 1 : 0) : 7);
         }
     }
 }
@@ -177,7 +177,7 @@ TEST_F(CoreTest, ResetProfileSaysWhereThePreviousProfileWent)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(backup.toStdString()), std::string::npos);
     EXPECT_TRUE(Logged(errors[0]));
-    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
+    EXPECT_EQ(core->EditableParameters().GetParamInt(Param::Wlim), 77);
 }
 
 } // namespace

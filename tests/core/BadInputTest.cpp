@@ -55,16 +55,16 @@ TEST_F(BadInput, AMegabyteOfOverridesIsTakenAndSavedLikeAnyOther)
         EXPECT_EQ(core->Parameters().rows(), rows);
         // Compared by size and ends: a failure must not print a megabyte.
         auto holdsReceiver = [&] {
-            const std::string text = core->ParameterGrid().GetParamText(Param::ReceivingProgram);
+            const std::string text = core->EditableParameters().GetParamText(Param::ReceivingProgram);
             return text.size() == c.receiver.size() && text.substr(0, 8) == c.receiver.substr(0, 8) &&
                    text.back() == c.receiver.back();
         };
         EXPECT_TRUE(holdsReceiver());
-        EXPECT_GE(core->ParameterGrid().GetParamInt(Param::Wlim), 0);
+        EXPECT_GE(core->EditableParameters().GetParamInt(Param::Wlim), 0);
 
         // The profile keeps the values and reads back.
         ASSERT_TRUE(core->SaveProfile(QString()));
-        core->ParameterGrid().SetParamText(Param::ReceivingProgram, "other");
+        core->EditableParameters().SetParamText(Param::ReceivingProgram, "other");
         EXPECT_TRUE(core->LoadProfile(profile, true).empty());
         EXPECT_TRUE(holdsReceiver());
     }
@@ -80,7 +80,7 @@ TEST_F(BadInput, AFolderForAProfileIsRefused)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(folder.toStdString()), std::string::npos);
     EXPECT_TRUE(Logged(errors[0]));
-    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::Wlim), 77);
+    EXPECT_EQ(core->EditableParameters().GetParamInt(Param::Wlim), 77);
     EXPECT_FALSE(core->SaveProfile(folder));
 
     // At start-up: read as a missing profile, and a save at exit that says it failed.
@@ -181,7 +181,7 @@ TEST_F(BadInput, AMatrixFileThatCannotBeLoadedIsNotRemembered)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(bad.toStdString()), std::string::npos) << errors[0];
         EXPECT_TRUE(Logged(errors[0]));
-        EXPECT_EQ(core->ParameterGrid().GetParamText(Param::SamplesFolder), good);
+        EXPECT_EQ(core->EditableParameters().GetParamText(Param::SamplesFolder), good);
         EXPECT_EQ(core->State().MatrixFilePath, good);
         EXPECT_TRUE(core->State().MatrixBitmap == samples);
         EXPECT_FALSE(core->HasUnsavedSamples());

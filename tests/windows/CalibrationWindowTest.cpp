@@ -150,7 +150,7 @@ TEST_F(CalibrationInProgramTest, AnEndWithoutRecognitionShowsTheFrameAgain)
 {
     // With a brightness threshold and a plain grey screen no eyes are found:
     // recognition does not start.
-    core->ParameterGrid().SetParamInt(Param::BrightnessThreshold, 10);
+    core->EditableParameters().SetParamInt(Param::BrightnessThreshold, 10);
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
     ASSERT_TRUE(core->StartCalibration().empty());
     EXPECT_FALSE(windows->CaptureFrame().isVisible());

@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, ConfigurationSetsMarksAndViewsFromTheParameters)
     };
     for (const int value : {1, 0}) {
         for (const Case& c : cases)
-            core->ParameterGrid().SetParamInt(c.parameter, value);
+            core->EditableParameters().SetParamInt(c.parameter, value);
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
         for (const Case& c : cases) {
             // The configuration resets the structures diagram's and the event
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, AConfigurationHidesOnlyTheWindowsItsParametersLeaveHidden
             cases[i].window->show();
             cases[i].window->installEventFilter(&counters[i]);
             if (cases[i].parameter)
-                core->ParameterGrid().SetParamInt(*cases[i].parameter, value);
+                core->EditableParameters().SetParamInt(*cases[i].parameter, value);
         }
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
         for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -380,7 +380,7 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(1, 2, 3));
     // Also when the video is mirrored: the drop shows the screen as it is,
     // while the planes are filled mirrored.
-    core->ParameterGrid().SetParamInt(Param::VideoMirror, 1);
+    core->EditableParameters().SetParamInt(Param::VideoMirror, 1);
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
     ASSERT_TRUE(core->State().MirrorVideo);
     const QPoint at = frame().framePosition();
@@ -388,11 +388,11 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(4, 5, 6));
     EXPECT_EQ(core->State().CaptureBitmap.Pixel(core->State().TargetWidth - 1 - 5, 6), Rgb(4, 5, 6));
-    core->ParameterGrid().SetParamInt(Param::VideoMirror, 0);
+    core->EditableParameters().SetParamInt(Param::VideoMirror, 0);
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
 
     // Width + at the cap stores 210 and the frame stays 200 wide.
-    core->ParameterGrid().SetParamInt(Param::TargetWidth, 200);
+    core->EditableParameters().SetParamInt(Param::TargetWidth, 200);
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
     EXPECT_EQ(frame().width(), 200);
     frame().MenuItem1->trigger();
@@ -419,7 +419,7 @@ TEST_F(MainWindowTest, CloseSequenceSavesProfileLogsExitAndKeepsWindowMarks)
 {
     main().show();
     frame().placeFrame(123, 45, 120, 80);
-    core->ParameterGrid().SetParamInt(Param::ShowMatrixWindow, 1);
+    core->EditableParameters().SetParamInt(Param::ShowMatrixWindow, 1);
     main().close();
     EXPECT_FALSE(main().isVisible());
     EXPECT_FALSE(frame().isVisible());
@@ -571,7 +571,7 @@ TEST_F(MainWindowTest, KeysNeverGoToOneOfOurOwnWindows)
     for (QWidget* own : std::initializer_list<QWidget*>{&main(), &windows->Settings(), &windows->Matrix()}) {
         SCOPED_TRACE(own->windowTitle().toStdString());
         keys.LookedUpCaptions.clear();
-        core->ParameterGrid().SetParamText(ParamNumber(Param::ReceivingProgram), own->windowTitle().toStdString());
+        core->EditableParameters().SetParamText(ParamNumber(Param::ReceivingProgram), own->windowTitle().toStdString());
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
         ASSERT_TRUE(core->StartStop());
         EXPECT_TRUE(keys.LookedUpCaptions.empty());
@@ -579,7 +579,7 @@ TEST_F(MainWindowTest, KeysNeverGoToOneOfOurOwnWindows)
         EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
     }
     // Another program's window is looked up as usual.
-    core->ParameterGrid().SetParamText(ParamNumber(Param::ReceivingProgram), "Clavirex");
+    core->EditableParameters().SetParamText(ParamNumber(Param::ReceivingProgram), "Clavirex");
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
     ASSERT_TRUE(core->StartStop());
     EXPECT_EQ(keys.LookedUpCaptions, std::vector<std::string>{"Clavirex"});
@@ -594,7 +594,7 @@ TEST_F(MainWindowTest, HugeGridValuesAreRefusedOrKeptWithoutHarm)
     for (const Param p : {Param::Wlim, Param::FramesPerSecond, Param::TargetWidth, Param::ReceivingProgram,
                           Param::StructureFile, Param::StructureColour, Param::LanguageFile}) {
         const bool numeric = p == Param::Wlim || p == Param::FramesPerSecond || p == Param::TargetWidth;
-        core->ParameterGrid().SetParamText(ParamNumber(p), (numeric ? huge : hugeText).toStdString());
+        core->EditableParameters().SetParamText(ParamNumber(p), (numeric ? huge : hugeText).toStdString());
     }
     core->ApplyCurrentSettings();
     core->DriveFromEventLoop([this] { return main().isVisible(); });

@@ -113,7 +113,7 @@ protected:
         for (const Setting& s : {Setting{Param::MatrixColumns, cols}, Setting{Param::MatrixRows, rows},
                                  Setting{Param::SampleWidth, Side}, Setting{Param::SampleHeight, Side},
                                  Setting{Param::TargetWidth, 2 * Side}, Setting{Param::TargetHeight, 2 * Side}})
-            core->ParameterGrid().SetParamInt(s.parameter, s.value);
+            core->EditableParameters().SetParamInt(s.parameter, s.value);
         core->ApplyCurrentSettings();
         matrix().resize(width, height);
     }
@@ -410,14 +410,14 @@ TEST_F(MatrixWindowTest, ClosingTheWindowUnchecksItsMenuItemAndHidesIt)
     main().show();
     ASSERT_TRUE(main().matrixWindowItem->isChecked());
     ASSERT_TRUE(matrix().isVisible());
-    ASSERT_EQ(core->ParameterGrid().GetParamInt(Param::ShowMatrixWindow), 1);
+    ASSERT_EQ(core->EditableParameters().GetParamInt(Param::ShowMatrixWindow), 1);
 
     QSignalSpy closed(&matrix(), &MatrixWindow::closeRequested);
     matrix().close();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(matrix().isVisible());
     EXPECT_FALSE(main().matrixWindowItem->isChecked());
-    EXPECT_EQ(core->ParameterGrid().GetParamInt(Param::ShowMatrixWindow), 0);
+    EXPECT_EQ(core->EditableParameters().GetParamInt(Param::ShowMatrixWindow), 0);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ protected:
     ParameterStore store;
     Localisation localisation{store, dir.path()};
     Profiles profiles{store, localisation, dir.path() + "/okulon"};
-    ParameterTableModel model{store};
+    ParameterTableModel model{store, {[this](int row, const QString& text) { store.setValue(row, text); },
+                                      [this](int row, const QString& text) { store.setComment(row, text); }}};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 

@@ -50,7 +50,7 @@ protected:
 
     MainWindow& main() { return windows->Main(); }
     const TrackerState& state() const { return core->State(); }
-    int param(Param p) { return core->ParameterGrid().GetParamInt(p); }
+    int param(Param p) { return core->EditableParameters().GetParamInt(p); }
 
     // Runs the event loop, the virtual clock moving on, until done() holds.
     bool waitUntil(const std::function<bool()>& done)

@@ -48,7 +48,7 @@ protected:
         form = std::make_unique<SettingsWindow>(*core, dialogs);
     }
 
-    ParameterStore& store() { return core->ParameterGrid(); }
+    ParameterStore& store() { return core->EditableParameters(); }
     QString cell(int row) { return store().value(row); }
 
     // The user double-clicks the cell: it becomes the current one first.

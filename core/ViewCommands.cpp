@@ -1,0 +1,61 @@
+// The application core's commands of the views: which are shown, and the
+// sizes of the diagram windows' pictures.
+#include "ApplicationCore.h"
+
+#include "Diagrams.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace okulon {
+
+bool ApplicationCore::SetViewShown(Param view, bool shown)
+{
+    static constexpr Param Views[] = {
+        Param::ShowStructure,      Param::ShowStatistics,        Param::ShowVideo,
+        Param::ShowAboutWindow,    Param::ShowSettingsWindow,    Param::ShowMatrixWindow,
+        Param::ShowStripesDiagram, Param::ShowStructuresDiagram, Param::ShowChannelsDiagram,
+        Param::ShowEventLog,
+    };
+    if (std::find(std::begin(Views), std::end(Views), view) == std::end(Views))
+        return false;
+    parameters_.SetParamInt(view, shown ? 1 : 0);
+    return true;
+}
+
+void ApplicationCore::ResizeStripes(int width, int height)
+{
+    okulon::ResizeStripes(state_, width, height);
+}
+
+void ApplicationCore::DrawStripeLabels()
+{
+    okulon::DrawStripeLabels(state_);
+}
+
+void ApplicationCore::SetStripesShown(bool shown)
+{
+    okulon::SetStripesShown(state_, shown);
+}
+
+void ApplicationCore::ResizeChannelDiagram(int width, int height)
+{
+    okulon::ResizeChannelDiagram(state_, width, height);
+}
+
+void ApplicationCore::SetChannelDiagramShown(bool shown)
+{
+    okulon::SetChannelDiagramShown(state_, shown);
+}
+
+void ApplicationCore::ResizeStructuresDiagram(int width, int height)
+{
+    okulon::ResizeStructuresDiagram(state_, width, height);
+}
+
+void ApplicationCore::SetStructuresDiagramShown(bool shown)
+{
+    okulon::SetStructuresDiagramShown(state_, shown);
+}
+
+} // namespace okulon

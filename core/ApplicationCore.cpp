@@ -4,7 +4,7 @@
 
 #include "CommandSupport.h"
 
-#include "BuiltinTexts.h"
+#include "ParameterTable.h"
 #include "CalibrationDriver.h"
 #include "RecognitionDriver.h"
 
@@ -177,10 +177,7 @@ CommandErrors ApplicationCore::LoadBuiltInDefaults()
 {
     return RunCommand([&]() -> CommandErrors {
         profiles_.setProfileFileName(QString()); // no profile file: no matrix file is named after one
-        QStringList defaults;
-        for (int row = 0; row < static_cast<int>(builtin::DefaultSettings.size()); ++row)
-            defaults.append(ParameterStore::defaultLine(row));
-        parameters_.setValues(defaults);
+        parameters_.setValues(BuiltinValues());
         localisation_.ApplyCurrentLanguage();
         CommandErrors errors = Apply(QString());
         const CommandErrors again = Apply(QString());

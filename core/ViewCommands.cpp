@@ -3,21 +3,14 @@
 #include "ApplicationCore.h"
 
 #include "Diagrams.h"
-
-#include <algorithm>
-#include <iterator>
+#include "ParameterTable.h"
 
 namespace okulon {
 
 bool ApplicationCore::SetViewShown(Param view, bool shown)
 {
-    static constexpr Param Views[] = {
-        Param::ShowStructure,      Param::ShowStatistics,        Param::ShowVideo,
-        Param::ShowAboutWindow,    Param::ShowSettingsWindow,    Param::ShowMatrixWindow,
-        Param::ShowStripesDiagram, Param::ShowStructuresDiagram, Param::ShowChannelsDiagram,
-        Param::ShowEventLog,
-    };
-    if (std::find(std::begin(Views), std::end(Views), view) == std::end(Views))
+    const ParameterRow* row = ParameterRowOf(view);
+    if (!row || row->kind != ParamKind::View)
         return false;
     parameters_.SetParamInt(view, shown ? 1 : 0);
     return true;

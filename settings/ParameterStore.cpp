@@ -1,22 +1,11 @@
 #include "ParameterStore.h"
 
-#include "BuiltinTexts.h"
+#include "ParameterTable.h"
 #include "ColourText.h"
 #include "Localisation.h"
 #include "ValueText.h"
 
 namespace okulon {
-
-namespace {
-
-QString builtinLine(const auto& list, int row)
-{
-    if (row < 0 || row >= static_cast<int>(list.size()))
-        return {};
-    return QString::fromUtf8(list[static_cast<std::size_t>(row)]);
-}
-
-} // namespace
 
 ParameterStore::ParameterStore(QObject* parent)
     : QObject(parent)
@@ -27,12 +16,12 @@ ParameterStore::ParameterStore(QObject* parent)
 
 QString ParameterStore::defaultLine(int row)
 {
-    return builtinLine(builtin::DefaultSettings, row);
+    return BuiltinValue(row + 1);
 }
 
 std::optional<Color> ParameterStore::rowColour(int row)
 {
-    const QString text = builtinLine(builtin::mDefaultColors, row);
+    const QString text = ParameterColourText(row + 1);
     if (!IsColourText(text))
         return std::nullopt;
     return ColourFromText(TrimBlanks(text));

@@ -1,7 +1,7 @@
 #include "Profiles.h"
 
 #include "AtomicFile.h"
-#include "BuiltinTexts.h"
+#include "ParameterTable.h"
 #include "IniFile.h"
 #include "Localisation.h"
 #include "ParameterStore.h"
@@ -198,16 +198,12 @@ Profiles::Profiles(ParameterStore& parameters, Localisation& localisation, QStri
     , m_profileFileName(m_defaultProfileFile)
     , m_storages(makeStorages())
 {
-    for (const char* line : builtin::DefaultSettings)
-        m_valueList.append(QString::fromUtf8(line));
+    m_valueList = BuiltinValues();
 }
 
 QStringList Profiles::defaultProfileText()
 {
-    QStringList out;
-    for (const char* line : builtin::mDefaultConfig)
-        out.append(QString::fromUtf8(line));
-    return out;
+    return DefaultProfileLines();
 }
 
 QString Profiles::storageFile(const PropertyStorage& s) const
@@ -220,18 +216,16 @@ void Profiles::readValueList(const IniDocument& ini)
     const QString section = QString::fromLatin1(SettingsSection);
     const QString count = ini.value(section, QStringLiteral("ParameterCount"));
     if (count.isEmpty()) {
-        m_valueList.clear();
-        for (const char* line : builtin::DefaultSettings)
-            m_valueList.append(QString::fromUtf8(line));
+        m_valueList = BuiltinValues();
         return;
     }
     int n = IntOrZero(count);
-    if (n > static_cast<int>(builtin::DefaultSettings.size())) {
+    if (n > BuiltinParameterCount) {
         // A count beyond the built-in list is believed only as far as the file
         // holds items, and never beyond MaxParameterRows.
         static const QRegularExpression item(QStringLiteral("^ParameterItem(\\d{1,9})$"),
             QRegularExpression::CaseInsensitiveOption);
-        int highest = static_cast<int>(builtin::DefaultSettings.size());
+        int highest = BuiltinParameterCount;
         for (const QString& key : ini.keys(section)) {
             const auto m = item.match(key);
             if (m.hasMatch())
@@ -334,10 +328,7 @@ bool Profiles::SaveProfileFile(const QString& fileNameIn)
 
 void Profiles::ResetSettingsToDefaults()
 {
-    QStringList defaults;
-    for (const char* line : builtin::DefaultSettings)
-        defaults.append(QString::fromUtf8(line));
-    m_parameters.setValues(defaults);
+    m_parameters.setValues(BuiltinValues());
     m_parameters.setComments(m_parameters.commentList());
     m_localisation.ApplyCurrentLanguage();
 }

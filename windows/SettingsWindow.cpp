@@ -1,7 +1,7 @@
 #include "SettingsWindow.h"
 
 #include "KeyCodeDialog.h"
-#include "BuiltinTexts.h"
+#include "ParameterTable.h"
 #include "CaptionTree.h"
 #include "ColourText.h"
 #include "Dialogs.h"
@@ -34,13 +34,6 @@ namespace okulon {
 namespace {
 
 constexpr const char* FontFamily = "Tahoma";
-
-// Parameters whose values are whole numbers: their rows open the number
-// editor. The rows of the keys and actions open the key-code chooser.
-constexpr int NumberParameters[] = {4,  5,  6,  7,  8,  9,  13, 14, 15, 19, 21, 22, 23, 24, 25, 26, 27,
-                                    28, 32, 33, 34, 35, 46, 47, 48, 50, 61, 62, 63, 64, 65, 66, 67, 68};
-constexpr int FirstKeyActionParameter = 111;
-constexpr int LastKeyActionParameter = 115;
 
 QColor ToQColor(Color c)
 {
@@ -121,16 +114,9 @@ SettingsWindow::SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget
     move(DefaultLeftPx, DefaultTopPx);
     resize(DefaultWidthPx, DefaultHeightPx);
 
-    for (const char* kind : builtin::mDialogList)
-        m_editorKinds << QString::fromLatin1(kind);
-    // Parameter N lives in row N - 1; rows the list leaves without an editor
-    // get the one their values need.
-    for (const int n : NumberParameters)
-        if (m_editorKinds.at(n - 1).isEmpty())
-            m_editorKinds[n - 1] = QStringLiteral("K");
-    for (int n = FirstKeyActionParameter; n <= LastKeyActionParameter; ++n)
-        if (m_editorKinds.at(n - 1).isEmpty())
-            m_editorKinds[n - 1] = QStringLiteral("A");
+    // Parameter N lives in row N - 1.
+    for (const ParameterRow& row : ParameterTable)
+        m_editorKinds << EditorKind(row.number);
 
     createGrid();
     createMenu();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -78,8 +79,44 @@ protected:
         o.frameArgs = {dir.filePath("frames")};
         out.str({});
         err.str({});
+        keepScenario(o);
         ReplaySession session(o, out, err);
         return session.Run();
+    }
+
+    // With OKULON_KEEP_REPLAY_SCENARIOS set, each run's folder is copied
+    // there with the tool's arguments beside it, so that two builds of the
+    // tool can be compared on every scenario of these tests.
+    void keepScenario(const Options& o)
+    {
+        const QString keep = qEnvironmentVariable("OKULON_KEEP_REPLAY_SCENARIOS");
+        if (keep.isEmpty())
+            return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString target =
+            QDir(keep).filePath(QStringLiteral("%1.%2.%3").arg(test->test_suite_name(), test->name()).arg(++runs));
+        copyFolder(dir.path(), target);
+        QStringList args;
+        if (o.repeat != 1)
+            args << QStringLiteral("--repeat") << QString::number(o.repeat);
+        if (o.keysOnly)
+            args << QStringLiteral("--keys-only");
+        QFile f(QDir(target).filePath(QStringLiteral("args")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(args.join(u' ').toUtf8() + "\n");
+    }
+
+    static void copyFolder(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        const QDir source(from);
+        for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString copy = QDir(to).filePath(entry.fileName());
+            if (entry.isDir())
+                copyFolder(entry.filePath(), copy);
+            else
+                ASSERT_TRUE(QFile::copy(entry.filePath(), copy)) << copy.toStdString();
+        }
     }
 
     std::vector<FrameKeys> keys() const
@@ -116,6 +153,7 @@ protected:
     QTemporaryDir dir;
     std::ostringstream out;
     std::ostringstream err;
+    int runs = 0;
 };
 
 std::vector<bool> eyeClosed(int frames, const std::vector<std::pair<int, int>>& closedRanges)

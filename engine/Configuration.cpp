@@ -9,17 +9,6 @@
 
 namespace okulon {
 
-namespace {
-
-// The largest sample side the configuration accepts.
-constexpr std::int32_t MaxSampleSide = MaxTargetSize;
-// The largest minimum match value.
-constexpr std::int32_t MaxWlim = 200;
-// The most structure points a profile may ask for.
-constexpr std::int32_t MaxStructurePointsValue = MaxPointLimit;
-
-} // namespace
-
 Color ParseStructureColor(const std::string& text)
 {
     // Plain hexadecimal digits only (no "#", no blanks). A value above FFFFFF
@@ -107,23 +96,19 @@ void CorrectSampleSize(EngineContext& ctx)
     SetSampleSize(s, width, height);
 }
 
-ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile,
-                               const std::function<bool()>& keepSamples)
+namespace {
+
+// The largest sample side the configuration accepts.
+constexpr std::int32_t MaxSampleSide = MaxTargetSize;
+// The largest minimum match value.
+constexpr std::int32_t MaxWlim = 200;
+
+// Values a profile may hold but the program does not: written back into
+// their parameters before anything is read.
+void RepairParameters(IParameters& P)
 {
-    TrackerState& s = ctx.S;
-    IParameters& P = ctx.Params;
-    IViews& views = ctx.View();
-    ApplyResult result;
-
-    // Remember the configuration file just read.
-    if (!configFile.empty() && ctx.Exists(configFile)) {
-        s.ConfigurationFile = configFile;
-        ctx.LogMessage(Msg::ReadingConfiguration, configFile);
-    }
-
-    // Repairs written back into the parameters.
-    if (P.GetParamInt(Param::MaxStructurePoints) > MaxStructurePointsValue)
-        P.SetParamText(Param::MaxStructurePoints, std::to_string(MaxStructurePointsValue));
+    if (P.GetParamInt(Param::MaxStructurePoints) > MaxPointLimit)
+        P.SetParamText(Param::MaxStructurePoints, std::to_string(MaxPointLimit));
     for (Param p : {Param::MatrixColumns, Param::MatrixRows})
         if (P.GetParamInt(p) > MaxMatrixSide)
             P.SetParamText(p, std::to_string(MaxMatrixSide));
@@ -135,28 +120,35 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
         P.SetParamText(p, "0");
     for (Param p : {Param::ExtraKey1, Param::ExtraKey2, Param::ExtraKey3, Param::ExtraKey4, Param::Spare116})
         P.SetParamText(p, "");
+}
 
-    // Target and sample geometry. Sizes have no lower limit in the
-    // parameters; a negative size is taken as 0 so that no array is sized
-    // from it. The minimum score is capped like the two target sizes read with it.
-    s.Wlim = SaturateInt16(std::min(P.GetParamInt(Param::Wlim), MaxWlim));
-    s.TargetWidth = static_cast<std::int16_t>(std::clamp(P.GetParamInt(Param::TargetWidth), 0, MaxTargetSize));
-    s.TargetHeight = static_cast<std::int16_t>(std::clamp(P.GetParamInt(Param::TargetHeight), 0, MaxTargetSize));
-    const std::int16_t sampleWidth = SaturateInt16(std::max(P.GetParamInt(Param::SampleWidth), 0));
-    const std::int16_t sampleHeight = SaturateInt16(std::max(P.GetParamInt(Param::SampleHeight), 0));
+// Target and sample geometry and the matrix shape. Sizes have no lower limit
+// in the parameters; a negative size is taken as 0 so that no array is sized
+// from it, and a matrix count of 0 gives a matrix without cells: nothing can
+// be stored and nothing matches. The minimum score is capped like the two
+// target sizes read with it; the sample is held to the target.
+void ApplyGeometry(TrackerState& s, const EngineConfig& c)
+{
+    s.Wlim = SaturateInt16(std::min(c.Wlim, MaxWlim));
+    s.TargetWidth = static_cast<std::int16_t>(std::clamp(c.TargetWidth, 0, MaxTargetSize));
+    s.TargetHeight = static_cast<std::int16_t>(std::clamp(c.TargetHeight, 0, MaxTargetSize));
+    const std::int16_t sampleWidth = SaturateInt16(std::max(c.SampleWidth, 0));
+    const std::int16_t sampleHeight = SaturateInt16(std::max(c.SampleHeight, 0));
     SetSampleSize(s, std::min(sampleWidth, s.TargetWidth), std::min(sampleHeight, s.TargetHeight));
 
     // A new configuration has no imported matrix yet.
     s.LastImportedMatrix.clear();
 
-    // Matrix shape. A count of 0 (or a negative one, taken as 0) gives a
-    // matrix without cells: nothing can be stored and nothing matches.
-    s.MatrixCols = static_cast<std::int16_t>(std::clamp(P.GetParamInt(Param::MatrixColumns), 0, MaxMatrixSide));
-    s.MatrixRows = static_cast<std::int16_t>(std::clamp(P.GetParamInt(Param::MatrixRows), 0, MaxMatrixSide));
-    s.MaxPoints = std::clamp(P.GetParamInt(Param::MaxStructurePoints), 1, MaxPointLimit);
+    s.MatrixCols = static_cast<std::int16_t>(std::clamp(c.MatrixColumns, 0, MaxMatrixSide));
+    s.MatrixRows = static_cast<std::int16_t>(std::clamp(c.MatrixRows, 0, MaxMatrixSide));
+    s.MaxPoints = std::clamp(c.MaxStructurePoints, 1, MaxPointLimit);
     s.CellCount = s.MatrixCols * s.MatrixRows;
+}
 
-    // Size the arrays, keeping what still fits.
+// The arrays sized for the geometry, keeping what still fits; no structure,
+// no points, every cell empty.
+void SizeArrays(TrackerState& s)
+{
     s.SampleMatrix.resize(static_cast<std::size_t>(s.CellCount) + 1);
     for (auto& cell : s.SampleMatrix)
         ResizePoints(cell, s.MaxPoints + 1);
@@ -165,69 +157,57 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
     s.RowKeys.resize(static_cast<std::size_t>(s.MatrixRows) + 1);
     s.PointChannelDiff.resize(static_cast<std::size_t>(s.MaxPoints) + 1);
 
-    // No structure and no points.
     for (auto& e : s.LivePoints)
         std::fill_n(e.F.begin(), 11, 0);
     s.PointCount = 0;
-
-    // Every cell empty.
     ClearCellFields(s, 0);
+}
 
-    // Place the capture frame window, hidden.
+// The capture frame window placed, hidden, and the video and capture
+// pictures blank.
+void PlaceCaptureFrame(EngineContext& ctx, const EngineConfig& c)
+{
+    TrackerState& s = ctx.S;
+    IViews& views = ctx.View();
     int left = 0;
     int top = 0;
-    views.PlaceCaptureFrame(P.GetParamInt(Param::TargetLeft), P.GetParamInt(Param::TargetTop), s.TargetWidth,
-                            s.TargetHeight, left, top);
+    views.PlaceCaptureFrame(c.TargetLeft, c.TargetTop, s.TargetWidth, s.TargetHeight, left, top);
     s.CaptureOrigin = {SaturateInt16(left), SaturateInt16(top)};
     views.SetCaptureFrameVisible(false);
 
-    // Blank video and capture pictures.
     s.Video.Fill(Black);
     s.CaptureBitmap.SetSize(s.TargetWidth, s.TargetHeight, Black);
     views.VideoChanged();
+}
 
-    // Send method, tracking settings and the receiving program.
-    const std::string method = P.GetParamText(Param::SendMethod);
-    if (method == "S")
-        s.UseSendMessage = true;
-    else if (method == "P")
-        s.UseSendMessage = false;
-    if (auto held = ReadTrackingSettings(ctx))
-        result.Errors.push_back(*held);
-    s.ReceiverCaption = P.GetParamText(Param::ReceivingProgram);
-
-    // Structure file.
-    s.StructurePath = ctx.ProgramFolder + P.GetParamText(Param::StructureFile);
-    s.SoundPath = ctx.ProgramFolder + CalibrationSoundFile;
-    if (ctx.Files) {
-        if (auto err = ctx.Files->LoadStructure(ctx))
-            result.Errors.push_back(*err);
-    }
-
-    // The rows' keys and the no-sample key. A value that does not parse is
-    // reported and the remaining rows are still applied, so one bad row cannot
-    // leave the others unset.
+// The rows' keys and the no-sample key. A value that does not parse is
+// reported and the remaining rows are still applied, so one bad row cannot
+// leave the others unset. A no-sample key too short to parse keeps the key
+// it had.
+void ApplyKeys(TrackerState& s, const EngineConfig& c, std::vector<std::string>& errors)
+{
     for (int r = 0; r <= s.MatrixRows; ++r) {
         KeyAction& entry = s.RowKeys[static_cast<std::size_t>(r)];
         entry = {};
-        if (auto err = ParseKeyAction(P.GetParamText(RowKey(r)), entry))
-            result.Errors.push_back(*err);
+        if (auto err = ParseKeyAction(c.RowKeys[static_cast<std::size_t>(r)], entry))
+            errors.push_back(*err);
     }
-    if (auto err = ParseKeyAction(P.GetParamText(Param::NoSampleKey), s.NoSampleKey))
-        result.Errors.push_back(*err);
+    if (auto err = ParseKeyAction(c.NoSampleKey, s.NoSampleKey))
+        errors.push_back(*err);
+}
 
-    s.StructureColor = ParseStructureColor(P.GetParamText(Param::StructureColour));
-
-    views.HideForConfiguration();
-
-    // Matrix picture, blank.
+// The matrix picture blank, the stripes cleared, and every cell cleared
+// again with the MaxPoints now in force.
+void BlankMatrix(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    IViews& views = ctx.View();
     s.MatrixBitmap.SetSize(s.MatrixCols * s.SampleWidth, s.MatrixRows * s.SampleHeight, White);
     PaintMatrixBlank(s);
     views.MatrixChanged();
     ClearStripes(s);
     views.ClearStripes();
 
-    // Cells cleared again with the MaxPoints now in force.
     for (auto& cell : s.SampleMatrix)
         if (static_cast<int>(cell.size()) < s.MaxPoints + 1)
             ResizePoints(cell, s.MaxPoints + 1);
@@ -237,43 +217,125 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
     s.CurrentRow = 0;
     s.CurrentCol = 0;
     ListAvailableSamples(ctx);
+}
 
-    const std::int32_t scale = P.GetParamInt(Param::StructureScale);
-    s.StructureScale = scale == 0 ? 1.0 : scale / 100.0;
-
-    // Channel weights. Only slots 1..16 exist: characters after the 16th
-    // are ignored. A character that is not a digit is reported and leaves its
-    // slot as it was.
-    const std::string formula = P.GetParamText(Param::ChannelFormula);
+// Channel weights. Only slots 1..16 exist: characters after the 16th are
+// ignored. A character that is not a digit is reported and leaves its slot as
+// it was.
+void ApplyChannelFormula(TrackerState& s, const std::string& formula, std::vector<std::string>& errors)
+{
     for (std::size_t i = 1; i <= formula.size() && i < s.ChannelWeights.size(); ++i) {
         const char ch = formula[i - 1];
         if (ch >= '0' && ch <= '9')
             s.ChannelWeights[i] = static_cast<std::int16_t>(ch - '0');
         else
-            result.Errors.push_back("'" + std::string(1, ch) + "' is not a valid integer value (channel formula \"" +
-                                    formula + "\")");
+            errors.push_back("'" + std::string(1, ch) + "' is not a valid integer value (channel formula \"" +
+                             formula + "\")");
+    }
+}
+
+// The structures diagram sized for the sample and the scale, held to
+// 0..32767 so that an extreme scale cannot size a picture beyond reason.
+void SizeStructuresDiagram(EngineContext& ctx)
+{
+    TrackerState& s = ctx.S;
+    auto side = [](double v) { return static_cast<int>(std::clamp(RoundHalfEven(v), 0.0, 32767.0)); };
+    s.StructuresDiagramWidth = side(3.0 * s.SampleWidth * s.StructureScale);
+    s.StructuresDiagramHeight = side(3.0 * s.SampleHeight * s.StructureScale);
+    ResizeStructuresDiagram(s, s.StructuresDiagramWidth, s.StructuresDiagramHeight);
+    ctx.View().DiagramSizesChanged();
+}
+
+} // namespace
+
+EngineConfig ReadConfiguration(IParameters& P)
+{
+    RepairParameters(P);
+    EngineConfig c;
+    c.Wlim = P.GetParamInt(Param::Wlim);
+    c.TargetWidth = P.GetParamInt(Param::TargetWidth);
+    c.TargetHeight = P.GetParamInt(Param::TargetHeight);
+    c.SampleWidth = P.GetParamInt(Param::SampleWidth);
+    c.SampleHeight = P.GetParamInt(Param::SampleHeight);
+    c.MatrixColumns = P.GetParamInt(Param::MatrixColumns);
+    c.MatrixRows = P.GetParamInt(Param::MatrixRows);
+    c.MaxStructurePoints = P.GetParamInt(Param::MaxStructurePoints);
+    c.TargetLeft = P.GetParamInt(Param::TargetLeft);
+    c.TargetTop = P.GetParamInt(Param::TargetTop);
+    c.SendMethod = P.GetParamText(Param::SendMethod);
+    c.ReceiverCaption = P.GetParamText(Param::ReceivingProgram);
+    c.StructureFile = P.GetParamText(Param::StructureFile);
+    const int rows = std::clamp(c.MatrixRows, 0, MaxMatrixSide);
+    for (int r = 0; r <= rows; ++r)
+        c.RowKeys.push_back(P.GetParamText(RowKey(r)));
+    c.NoSampleKey = P.GetParamText(Param::NoSampleKey);
+    c.StructureColor = ParseStructureColor(P.GetParamText(Param::StructureColour));
+    c.StructureScale = P.GetParamInt(Param::StructureScale);
+    c.ChannelFormula = P.GetParamText(Param::ChannelFormula);
+    ViewParameters& v = c.Views;
+    v.StructureOnVideo = P.GetParamInt(Param::ShowStructure);
+    v.StructuresDiagram = P.GetParamInt(Param::ShowStructuresDiagram);
+    v.ChannelsDiagram = P.GetParamInt(Param::ShowChannelsDiagram);
+    v.MatrixWindow = P.GetParamInt(Param::ShowMatrixWindow);
+    v.Lists = P.GetParamInt(Param::ShowStatistics);
+    v.ListPanelHeight = P.GetParamInt(Param::ListPanelHeight);
+    v.StripesDiagram = P.GetParamInt(Param::ShowStripesDiagram);
+    v.VideoImage = P.GetParamInt(Param::ShowVideo);
+    v.SettingsWindow = P.GetParamInt(Param::ShowSettingsWindow);
+    v.EventLog = P.GetParamInt(Param::ShowEventLog);
+    return c;
+}
+
+ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile,
+                               const std::function<bool()>& keepSamples)
+{
+    TrackerState& s = ctx.S;
+    IViews& views = ctx.View();
+    ApplyResult result;
+
+    // Remember the configuration file just read.
+    if (!configFile.empty() && ctx.Exists(configFile)) {
+        s.ConfigurationFile = configFile;
+        ctx.LogMessage(Msg::ReadingConfiguration, configFile);
     }
 
-    // Matrix of samples file, unless the caller keeps the samples in memory.
+    const EngineConfig c = ReadConfiguration(ctx.Params);
+    ApplyGeometry(s, c);
+    SizeArrays(s);
+    PlaceCaptureFrame(ctx, c);
+
+    // Send method ("S" send, "P" post; anything else keeps the one in force),
+    // tracking settings and the receiving program.
+    if (c.SendMethod == "S")
+        s.UseSendMessage = true;
+    else if (c.SendMethod == "P")
+        s.UseSendMessage = false;
+    if (auto held = ReadTrackingSettings(ctx))
+        result.Errors.push_back(*held);
+    s.ReceiverCaption = c.ReceiverCaption;
+
+    s.StructurePath = ctx.ProgramFolder + c.StructureFile;
+    s.SoundPath = ctx.ProgramFolder + CalibrationSoundFile;
+    if (ctx.Files) {
+        if (auto err = ctx.Files->LoadStructure(ctx))
+            result.Errors.push_back(*err);
+    }
+
+    ApplyKeys(s, c, result.Errors);
+    s.StructureColor = c.StructureColor;
+    views.HideForConfiguration();
+    BlankMatrix(ctx);
+    s.StructureScale = c.StructureScale == 0 ? 1.0 : c.StructureScale / 100.0;
+    ApplyChannelFormula(s, c.ChannelFormula, result.Errors);
+
+    // The matrix of samples file, unless the caller keeps the samples in memory.
     if (ctx.Files && !(keepSamples && keepSamples())) {
         if (auto err = ctx.Files->LoadMatrixFile(ctx))
             result.Errors.push_back(*err);
     }
 
-    // View parameters, in this order.
-    ViewParameters vp;
-    vp.StructureOnVideo = P.GetParamInt(Param::ShowStructure);
-    vp.StructuresDiagram = P.GetParamInt(Param::ShowStructuresDiagram);
-    vp.ChannelsDiagram = P.GetParamInt(Param::ShowChannelsDiagram);
-    vp.MatrixWindow = P.GetParamInt(Param::ShowMatrixWindow);
-    vp.Lists = P.GetParamInt(Param::ShowStatistics);
-    vp.ListPanelHeight = P.GetParamInt(Param::ListPanelHeight);
-    vp.StripesDiagram = P.GetParamInt(Param::ShowStripesDiagram);
-    vp.VideoImage = P.GetParamInt(Param::ShowVideo);
-    vp.SettingsWindow = P.GetParamInt(Param::ShowSettingsWindow);
-    vp.EventLog = P.GetParamInt(Param::ShowEventLog);
-    s.ShowStructureOnVideo = vp.StructureOnVideo == 1;
-    views.ApplyViewParameters(vp);
+    s.ShowStructureOnVideo = c.Views.StructureOnVideo == 1;
+    views.ApplyViewParameters(c.Views);
 
     // Let the windows settle, show the capture frame and the structure. While
     // recognition runs the frame stays hidden: it would lie over the target
@@ -282,14 +344,7 @@ ApplyResult ApplyConfiguration(EngineContext& ctx, const std::string& configFile
     views.SetCaptureFrameVisible(s.StopRequested);
     DrawStructureOverlay(ctx);
 
-    // Size of the structures diagram, held to 0..32767 so that an extreme
-    // scale cannot size a picture beyond reason.
-    auto side = [](double v) { return static_cast<int>(std::clamp(RoundHalfEven(v), 0.0, 32767.0)); };
-    s.StructuresDiagramWidth = side(3.0 * s.SampleWidth * s.StructureScale);
-    s.StructuresDiagramHeight = side(3.0 * s.SampleHeight * s.StructureScale);
-    ResizeStructuresDiagram(s, s.StructuresDiagramWidth, s.StructuresDiagramHeight);
-    views.DiagramSizesChanged();
-
+    SizeStructuresDiagram(ctx);
     return result;
 }
 

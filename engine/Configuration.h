@@ -36,6 +36,36 @@ std::optional<std::string> ReadTrackingSettings(EngineContext& ctx);
 // the height correction to the event log.
 void CorrectSampleSize(EngineContext& ctx);
 
+// Everything a configuration takes from the parameters, as the parameters
+// hold it: the limits are applied where each value is put in force.
+struct EngineConfig {
+    std::int32_t Wlim = 0;
+    std::int32_t TargetWidth = 0;
+    std::int32_t TargetHeight = 0;
+    std::int32_t SampleWidth = 0;
+    std::int32_t SampleHeight = 0;
+    std::int32_t MatrixColumns = 0;
+    std::int32_t MatrixRows = 0;
+    std::int32_t MaxStructurePoints = 0;
+    std::int32_t TargetLeft = 0;
+    std::int32_t TargetTop = 0;
+    std::string SendMethod;
+    std::string ReceiverCaption;
+    std::string StructureFile;
+    std::vector<std::string> RowKeys; // the key texts of rows 0..MatrixRows (held to 0..4)
+    std::string NoSampleKey;
+    Color StructureColor = White;
+    std::int32_t StructureScale = 0; // percent; 0 stands for 100
+    std::string ChannelFormula;
+    ViewParameters Views;
+};
+
+// Reads the configuration in one pass. The values a profile may hold but the
+// program does not (too many structure points, matrix rows or columns, too
+// large a sample, the retired parameters) are first written back repaired,
+// and a value that is no number is repaired as any read repairs it.
+EngineConfig ReadConfiguration(IParameters& params);
+
 // Derives the whole state from the current parameter values. configFile names
 // the configuration file the caller has just read, or is empty.
 // keepSamples, when given, is asked right before the matrix file is read

@@ -7,7 +7,8 @@
 #
 # BUILD_DIR (default build/) holds the replay tests, which write the
 # scenarios, and the demo's frames. Prints one line per scenario and ends
-# with 0 when every one is identical, 1 otherwise.
+# with 0 when every one is identical, 1 otherwise. OKULON_COMPARE_KEEP=1 keeps
+# the scenarios and both builds' outputs and names their folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -23,7 +24,11 @@ done
 [ -d "$build/demo/frames" ] || { echo "$build/demo/frames: no demo frames (build the demo first)" >&2; exit 2; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ "${OKULON_COMPARE_KEEP:-0}" = 1 ]; then
+  echo "scenarios and outputs kept in $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 scenarios=$work/scenarios
 mkdir -p "$scenarios"
 
@@ -40,6 +45,54 @@ for repeat in 1 3; do
   ln -s "$build/demo/frames" "$d/frames"
   echo "--repeat $repeat" >"$d/args"
 done
+
+# A pass of the replay soak, with settings a profile should not hold applied
+# on the way: an automatic calibration, recognition over blinks, the matrix
+# saved and loaded, a structure loaded, and values out of range, unreadable
+# or retired set and applied (Set Current).
+d=$scenarios/soak.settings
+mkdir -p "$d/frames"
+cp "$root/demo/okulon.ini" "$d/"
+printf '5 1 0 1 1 1\r\n5 4 1 1 1 1\r\n' >"$d/Eye_2S1P2M.dat"
+{
+  echo "20 soak structure"
+  for dy in -12 -4 4 12; do for dx in -20 -10 0 10 20; do echo "$dx $dy 0"; done; done
+} >"$d/structure.dat"
+open_frames=(0 1 2 8 9 10 11 12)
+closed_frames=(3 4 5 6 7 13 14 15)
+for ((i = 0; i < 600; i++)); do
+  closed=0
+  for range in 220-259 280-289 320-334 400-409 480-489 540-552; do
+    [ "$i" -ge "${range%-*}" ] && [ "$i" -le "${range#*-}" ] && closed=1
+  done
+  if [ "$closed" -eq 1 ]; then pick=${closed_frames[$((i % 8))]}; else pick=${open_frames[$((i % 8))]}; fi
+  ln -s "$build/demo/frames/$(printf 'frame_%03d.bmp' "$pick")" "$d/frames/$(printf 'f%04d.bmp' "$i")"
+done
+cat >"$d/events.txt" <<EVENTS
+0 idle
+0 calibrate
+350 save-matrix $d/matrix.bmp
+360 structure $d/structure.dat
+370 load-matrix $d/matrix.bmp
+380 apply
+420 set 23 9
+420 set 5 abc
+420 set 16 12x4
+420 set 111 1
+420 set 18 zz
+420 set 68 7
+421 apply
+460 set 21 300
+460 set 25 -5
+460 set 13 1000
+461 apply
+500 set 25 140
+500 set 21 120
+500 set 102 S
+501 apply
+590 startstop
+EVENTS
+echo "--repeat 2" >"$d/args"
 
 # Runs one build on one scenario into $2.
 run() {

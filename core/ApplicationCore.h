@@ -87,8 +87,14 @@ public:
     // The store itself, for a set-up without windows (the tests); the windows
     // edit it through the commands of the settings grid below.
     ParameterStore& EditableParameters() { return parameters_; }
-    Localisation& Languages() { return localisation_; }
-    Profiles& ProfileFiles() { return profiles_; }
+    const Localisation& Languages() const { return localisation_; }
+    const Profiles& ProfileFiles() const { return profiles_; }
+    // Where the windows keep their places.
+    IWindowPlaces& WindowPlaces() { return profiles_; }
+    // The languages and the profiles themselves, for a set-up without windows
+    // (the tests).
+    Localisation& EditableLanguages() { return localisation_; }
+    Profiles& EditableProfiles() { return profiles_; }
     // The program's event log; null when the ports named another log.
     EventLog* ProgramLog() { return programLog_.get(); }
     // Where the shipped files are read from.
@@ -220,6 +226,19 @@ public:
     // of the wrong length changes nothing and says why.
     CommandErrors LoadLanguageFile(const QString& file);
     bool DumpCurrentLanguage();
+
+    // The captions of a window that a language sets (null when the window
+    // goes), what to do once a language is applied, and how the windows catch
+    // up while a language is applied.
+    void SetLocalisedWindow(Localisation::Window window, ICaptioned* captions)
+    {
+        localisation_.setLocalisedWindow(window, captions);
+    }
+    void SetLanguageAppliedHandler(std::function<void()> handler) { localisation_.setLanguageApplied(std::move(handler)); }
+    void SetProcessPendingEvents(std::function<void()> process)
+    {
+        localisation_.setProcessPendingEvents(std::move(process));
+    }
 
     // Tells which window captions are the program's own: keys are never sent
     // to such a receiver.

@@ -358,6 +358,22 @@ void Profiles::restoreWindow(Storage s)
         m_storages[s].restoreFrom(ini);
 }
 
+void Profiles::attachWindow(Storage s, IStoredWindow* window)
+{
+    m_storages[s].setWindow(window);
+    restoreWindow(s);
+}
+
+void Profiles::detachWindow(Storage s, const IStoredWindow* window, bool save)
+{
+    if (m_storages[s].window() != window)
+        return;
+    // The storage keeps the geometry the window had when it went away.
+    if (save)
+        saveWindow(s);
+    m_storages[s].setWindow(nullptr);
+}
+
 bool Profiles::saveWindow(Storage s)
 {
     if (m_savingDisabled)

@@ -69,10 +69,26 @@ private:
 // empty pieces are dropped; nothing is trimmed.
 QStringList SplitDelimited(const QString& text, QChar separator);
 
-class Profiles {
+// What a window may do with the profile: keep its place there.
+class IWindowPlaces {
 public:
     // The storages, in the order they save and restore.
     enum Storage { RaspGlaz, FormSettings, FAbout, FormPol, ObrDebug, FormLog, FormSot, FormSco9, StorageCount };
+
+    virtual ~IWindowPlaces() = default;
+    // The window made: its storage keeps it, and it is put where the profile
+    // says.
+    virtual void attachWindow(Storage s, IStoredWindow* window) = 0;
+    // Its place saved now (the window lost the focus); false when it could
+    // not be written.
+    virtual bool saveWindow(Storage s) = 0;
+    // The window going: saved first when save is true, then no longer kept.
+    // Nothing happens when another window holds the storage by then.
+    virtual void detachWindow(Storage s, const IStoredWindow* window, bool save) = 0;
+};
+
+class Profiles : public IWindowPlaces {
+public:
 
     static constexpr const char* SettingsSection = "TApplication.FormSettings_1";
     // No profile holds more parameter rows than this, whatever its ParameterCount says.
@@ -91,6 +107,7 @@ public:
     void setRefusedValueNotice(std::function<void(const QString&)> f) { m_refusedValueNotice = std::move(f); }
 
     PropertyStorage& storage(Storage s) { return m_storages[s]; }
+    const PropertyStorage& storage(Storage s) const { return m_storages[s]; }
 
     QString defaultProfileFile() const { return m_defaultProfileFile; }
     QString profileFileName() const { return m_profileFileName; }
@@ -118,7 +135,9 @@ public:
     // A window's own restore when it is created and save when it is destroyed:
     // geometry only, in the file its storage names (normally the default profile).
     void restoreWindow(Storage s);
-    bool saveWindow(Storage s);
+    bool saveWindow(Storage s) override;
+    void attachWindow(Storage s, IStoredWindow* window) override;
+    void detachWindow(Storage s, const IStoredWindow* window, bool save) override;
 
     // No file to keep the profile in: the windows' own saves and the save of
     // the current profile do nothing from now on (and return false). A save

@@ -20,9 +20,9 @@ QString AboutVersionText()
     return QStringLiteral("Version ") + ProgramVersion();
 }
 
-AboutWindow::AboutWindow(Profiles& profiles, QWidget* parent)
+AboutWindow::AboutWindow(IWindowPlaces& places, QWidget* parent)
     : QDialog(parent)
-    , m_profiles(profiles)
+    , m_places(places)
 {
     setObjectName(QStringLiteral("fAbout"));
     setWindowTitle(QStringLiteral("About"));
@@ -69,17 +69,12 @@ AboutWindow::AboutWindow(Profiles& profiles, QWidget* parent)
     m_captions->addLabel(lReleased);
     m_captions->addLabel(lReleaseDate);
 
-    m_profiles.storage(Profiles::FAbout).setWindow(&m_geometry);
-    m_profiles.restoreWindow(Profiles::FAbout);
+    m_places.attachWindow(Profiles::FAbout, &m_geometry);
 }
 
 AboutWindow::~AboutWindow()
 {
-    PropertyStorage& storage = m_profiles.storage(Profiles::FAbout);
-    if (storage.window() != &m_geometry)
-        return;
-    m_profiles.saveWindow(Profiles::FAbout);
-    storage.setWindow(nullptr);
+    m_places.detachWindow(Profiles::FAbout, &m_geometry, true);
 }
 
 void AboutWindow::OKButtonClick()

@@ -29,7 +29,7 @@ public:
     // Registers the window's geometry with the profiles' storage for this
     // window and restores it from the default profile. profiles must outlive
     // the window: its destruction saves the geometry.
-    explicit AboutWindow(Profiles& profiles, QWidget* parent = nullptr);
+    explicit AboutWindow(IWindowPlaces& places, QWidget* parent = nullptr);
     ~AboutWindow() override;
 
     // The captioned components, in the order the language texts walk them.
@@ -47,7 +47,7 @@ public slots:
     void OKButtonClick();
 
 private:
-    Profiles& m_profiles;
+    IWindowPlaces& m_places;
     WidgetGeometry m_geometry{this};
     std::unique_ptr<CaptionNode> m_captions;
 };

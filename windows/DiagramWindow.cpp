@@ -51,26 +51,18 @@ DiagramWindow::DiagramWindow(ApplicationCore& core, Profiles::Storage storage, Q
 
 DiagramWindow::~DiagramWindow()
 {
-    Profiles& profiles = m_core.ProfileFiles();
-    PropertyStorage& storage = profiles.storage(m_storage);
-    if (storage.window() != &m_geometry)
-        return;
-    // The storage keeps the geometry the window had when it went away.
-    profiles.saveWindow(m_storage);
-    storage.setWindow(nullptr);
+    m_core.WindowPlaces().detachWindow(m_storage, &m_geometry, true);
 }
 
 void DiagramWindow::restoreStoredGeometry()
 {
-    Profiles& profiles = m_core.ProfileFiles();
-    profiles.storage(m_storage).setWindow(&m_geometry);
-    profiles.restoreWindow(m_storage);
+    m_core.WindowPlaces().attachWindow(m_storage, &m_geometry);
 }
 
 void DiagramWindow::FormDeactivate()
 {
     // A failed save leaves the previous profile as it was; settings fail silently.
-    m_core.ProfileFiles().saveWindow(m_storage);
+    m_core.WindowPlaces().saveWindow(m_storage);
 }
 
 bool DiagramWindow::event(QEvent* e)

@@ -22,10 +22,10 @@ const char* const WindowFontFamily = "Tahoma";
 
 } // namespace
 
-EventLogWindow::EventLogWindow(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent)
+EventLogWindow::EventLogWindow(EventLog& log, IWindowPlaces& places, IDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , m_log(log)
-    , m_profiles(profiles)
+    , m_places(places)
     , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("FormLog"));
@@ -58,19 +58,12 @@ EventLogWindow::EventLogWindow(EventLog& log, Profiles& profiles, IDialogs& dial
     connect(&m_log, &EventLog::fileWriteFailed, this,
             [this](const QString& text) { m_dialogs.showError(this, text); }, Qt::QueuedConnection);
 
-    PropertyStorage& storage = m_profiles.storage(Profiles::FormLog);
-    storage.setWindow(&m_geometry);
-    m_profiles.restoreWindow(Profiles::FormLog);
+    m_places.attachWindow(Profiles::FormLog, &m_geometry);
 }
 
 EventLogWindow::~EventLogWindow()
 {
-    PropertyStorage& storage = m_profiles.storage(Profiles::FormLog);
-    if (storage.window() != &m_geometry)
-        return;
-    // The storage keeps the geometry the window had when it went away.
-    m_profiles.saveWindow(Profiles::FormLog);
-    storage.setWindow(nullptr);
+    m_places.detachWindow(Profiles::FormLog, &m_geometry, true);
 }
 
 void EventLogWindow::createControls()
@@ -184,7 +177,7 @@ void EventLogWindow::FormClose()
 void EventLogWindow::FormDeactivate()
 {
     // A failed save leaves the previous profile as it was; settings fail silently.
-    m_profiles.saveWindow(Profiles::FormLog);
+    m_places.saveWindow(Profiles::FormLog);
 }
 
 } // namespace okulon

@@ -36,7 +36,7 @@ public:
     // profiles' storage for this window, restoring it from the default profile.
     // log, profiles and dialogs must outlive the window: its destruction saves
     // the geometry as the storage does for every window.
-    EventLogWindow(EventLog& log, Profiles& profiles, IDialogs& dialogs, QWidget* parent = nullptr);
+    EventLogWindow(EventLog& log, IWindowPlaces& places, IDialogs& dialogs, QWidget* parent = nullptr);
     ~EventLogWindow() override;
 
     // The captioned components, in the order the language texts walk them.
@@ -79,7 +79,7 @@ private:
     void createCaptions();
 
     EventLog& m_log;
-    Profiles& m_profiles;
+    IWindowPlaces& m_places;
     IDialogs& m_dialogs;
     WidgetGeometry m_geometry{this};
     std::unique_ptr<CaptionNode> m_captions;

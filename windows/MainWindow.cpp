@@ -108,7 +108,7 @@ MainWindow::MainWindow(ApplicationCore& core, ViewSignals& views, IDialogs& dial
     connectViews();
     // The language walk writes the Start item's design text; while recognition
     // runs it must say Stop, whatever switched the language.
-    m_core.Languages().setLanguageApplied([this] { refreshStartStopCaption(); });
+    m_core.SetLanguageAppliedHandler([this] { refreshStartStopCaption(); });
 
     // Where the video picture lies in the window, kept with the geometry.
     auto pictureCoordinate = [this](const char* name, bool horizontal) {
@@ -131,8 +131,8 @@ MainWindow::MainWindow(ApplicationCore& core, ViewSignals& views, IDialogs& dial
 
 MainWindow::~MainWindow()
 {
-    m_core.Languages().setLanguageApplied(nullptr);
-    m_core.ProfileFiles().storage(Profiles::RaspGlaz).setWindow(nullptr);
+    m_core.SetLanguageAppliedHandler(nullptr);
+    m_core.WindowPlaces().detachWindow(Profiles::RaspGlaz, &m_geometry, false);
 }
 
 void MainWindow::createControls()
@@ -356,9 +356,7 @@ void MainWindow::setSecondaryWindows(const SecondaryWindows& windows)
 
 void MainWindow::FormCreate()
 {
-    Profiles& profiles = m_core.ProfileFiles();
-    profiles.storage(Profiles::RaspGlaz).setWindow(&m_geometry);
-    profiles.restoreWindow(Profiles::RaspGlaz);
+    m_core.WindowPlaces().attachWindow(Profiles::RaspGlaz, &m_geometry);
     show();
     // The first line says what started (no language has been applied yet).
     m_core.LogLine("Okulon " + ProgramVersion().toStdString() + " started", LogCode::Event);
@@ -825,7 +823,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_core.LogExit();
     if (m_windows.eventLog)
         m_windows.eventLog->close();
-    m_core.ProfileFiles().saveWindow(Profiles::RaspGlaz);
+    m_core.WindowPlaces().saveWindow(Profiles::RaspGlaz);
     event->accept();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }

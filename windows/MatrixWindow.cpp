@@ -129,21 +129,13 @@ MatrixWindow::MatrixWindow(ApplicationCore& core, ViewSignals& views, QWidget* p
     while (CaptionCount(*m_captions) < CaptionLines)
         m_captions->addText(QString());
 
-    Profiles& profiles = m_core.ProfileFiles();
-    profiles.storage(Profiles::ObrDebug).setWindow(&m_geometry);
-    profiles.restoreWindow(Profiles::ObrDebug);
+    m_core.WindowPlaces().attachWindow(Profiles::ObrDebug, &m_geometry);
     FormResize();
 }
 
 MatrixWindow::~MatrixWindow()
 {
-    Profiles& profiles = m_core.ProfileFiles();
-    PropertyStorage& storage = profiles.storage(Profiles::ObrDebug);
-    if (storage.window() != &m_geometry)
-        return;
-    // The storage keeps the geometry the window had when it went away.
-    profiles.saveWindow(Profiles::ObrDebug);
-    storage.setWindow(nullptr);
+    m_core.WindowPlaces().detachWindow(Profiles::ObrDebug, &m_geometry, true);
 }
 
 QRect MatrixWindow::cellRect(int col, int row) const

@@ -25,10 +25,10 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     : m_core(core)
 {
     m_formP = std::make_unique<CaptureFrameWindow>(core, dialogs);
-    m_about = std::make_unique<AboutWindow>(core.ProfileFiles());
+    m_about = std::make_unique<AboutWindow>(core.WindowPlaces());
     m_matrix = std::make_unique<MatrixWindow>(core, views);
     m_stripes = std::make_unique<StripesWindow>(core, views);
-    m_log = std::make_unique<EventLogWindow>(*core.ProgramLog(), core.ProfileFiles(), dialogs);
+    m_log = std::make_unique<EventLogWindow>(*core.ProgramLog(), core.WindowPlaces(), dialogs);
     m_channels = std::make_unique<ChannelsWindow>(core, views);
     m_structures = std::make_unique<StructuresWindow>(core, views);
     m_prompt = std::make_unique<CalibrationPromptWindow>();
@@ -90,15 +90,14 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
         return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
     });
 
-    Localisation& languages = core.Languages();
-    languages.setLocalisedWindow(Localisation::RaspGlaz, main->captions());
-    languages.setLocalisedWindow(Localisation::FAbout, m_about->captions());
-    languages.setLocalisedWindow(Localisation::ObrDebug, m_matrix->captions());
-    languages.setLocalisedWindow(Localisation::FormLog, m_log->captions());
-    languages.setLocalisedWindow(Localisation::FormPol, m_stripes->captions());
-    languages.setLocalisedWindow(Localisation::FormSot, m_channels->captions());
+    core.SetLocalisedWindow(Localisation::RaspGlaz, main->captions());
+    core.SetLocalisedWindow(Localisation::FAbout, m_about->captions());
+    core.SetLocalisedWindow(Localisation::ObrDebug, m_matrix->captions());
+    core.SetLocalisedWindow(Localisation::FormLog, m_log->captions());
+    core.SetLocalisedWindow(Localisation::FormPol, m_stripes->captions());
+    core.SetLocalisedWindow(Localisation::FormSot, m_channels->captions());
     // The structures window's section has no lines: its title stays in every language.
-    languages.setProcessPendingEvents([] { QCoreApplication::processEvents(); });
+    core.SetProcessPendingEvents([] { QCoreApplication::processEvents(); });
 
     main->FormCreate();
 }
@@ -109,7 +108,7 @@ ProgramWindows::~ProgramWindows()
     // reach the prompt after.
     m_core.SetPromptWindow(nullptr);
     for (int w = 0; w < Localisation::WindowCount; ++w)
-        m_core.Languages().setLocalisedWindow(static_cast<Localisation::Window>(w), nullptr);
+        m_core.SetLocalisedWindow(static_cast<Localisation::Window>(w), nullptr);
 }
 
 } // namespace okulon

@@ -122,20 +122,16 @@ SettingsWindow::SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget
     createMenu();
     createCaptions();
 
-    Profiles& profiles = m_core.ProfileFiles();
-    profiles.storage(Profiles::FormSettings).setWindow(&m_geometry);
-    profiles.restoreWindow(Profiles::FormSettings);
-    m_core.Languages().setLocalisedWindow(Localisation::FormSettings, m_captions.get());
+    m_core.WindowPlaces().attachWindow(Profiles::FormSettings, &m_geometry);
+    m_core.SetLocalisedWindow(Localisation::FormSettings, m_captions.get());
     FormResize();
     applyRowHeights();
 }
 
 SettingsWindow::~SettingsWindow()
 {
-    m_core.Languages().setLocalisedWindow(Localisation::FormSettings, nullptr);
-    PropertyStorage& storage = m_core.ProfileFiles().storage(Profiles::FormSettings);
-    if (storage.window() == &m_geometry)
-        storage.setWindow(nullptr);
+    m_core.SetLocalisedWindow(Localisation::FormSettings, nullptr);
+    m_core.WindowPlaces().detachWindow(Profiles::FormSettings, &m_geometry, false);
 }
 
 void SettingsWindow::createGrid()

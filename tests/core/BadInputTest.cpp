@@ -201,7 +201,7 @@ TEST_F(BadInput, WindowSavesThatFailAreLoggedOnce)
     ASSERT_TRUE(QDir().mkpath(profile)); // no one can write a file where a folder is
     constexpr int Saves = 4;
     for (int i = 0; i < Saves; ++i)
-        EXPECT_FALSE(core->ProfileFiles().saveWindow(Profiles::FormLog));
+        EXPECT_FALSE(core->WindowPlaces().saveWindow(Profiles::FormLog));
     const auto told = std::count_if(log.Lines.begin(), log.Lines.end(), [](const auto& line) {
         return line.first.find("window places could not be saved") != std::string::npos;
     });

@@ -79,7 +79,7 @@ TEST_F(ProgramFoldersTest, WithoutSavingNeitherTheProfileNorTheWindowPlacesAreWr
     auto core = makeCore();
     ASSERT_TRUE(core->LoadBuiltInDefaultsWithoutSaving().empty());
     EXPECT_TRUE(core->SavingDisabled());
-    EXPECT_FALSE(core->ProfileFiles().saveWindow(Profiles::FormLog));
+    EXPECT_FALSE(core->WindowPlaces().saveWindow(Profiles::FormLog));
     // The exit's save neither writes nor fails: the main window shows no box.
     EXPECT_TRUE(core->SaveProfileForExit(10, 20));
     core->StopForExit();

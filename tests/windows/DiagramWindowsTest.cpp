@@ -237,7 +237,7 @@ TEST_F(DiagramWindowsTest, LanguagesSetTheStripesAndChannelsTitlesAndLeaveTheStr
     for (const BuiltinLanguage language : {BuiltinLanguage::Russian, BuiltinLanguage::English}) {
         SCOPED_TRACE(static_cast<int>(language));
         const QStringList text = BuiltinLanguageText(language);
-        core->Languages().ApplyLanguageText(text);
+        core->EditableLanguages().ApplyLanguageText(text);
         const QStringList stripes = ExtractSection(text, Localisation::FirstCaptionSection + Localisation::FormPol);
         const QStringList channels = ExtractSection(text, Localisation::FirstCaptionSection + Localisation::FormSot);
         ASSERT_EQ(stripes.size(), StripesWindow::CaptionLines);

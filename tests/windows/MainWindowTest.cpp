@@ -555,7 +555,7 @@ TEST_F(MainWindowTest, ADumpHoldsEveryCaptionSectionAsTheLanguageGaveIt)
     for (const BuiltinLanguage language : {BuiltinLanguage::English, BuiltinLanguage::Russian}) {
         SCOPED_TRACE(static_cast<int>(language));
         const QStringList text = BuiltinLanguageText(language);
-        core->Languages().ApplyLanguageText(text);
+        core->EditableLanguages().ApplyLanguageText(text);
         ASSERT_TRUE(core->DumpCurrentLanguage());
         const QStringList dumped = core->Languages().currentText();
         for (int k = Localisation::FirstCaptionSection;

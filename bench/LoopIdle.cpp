@@ -10,6 +10,7 @@
 // not part of this measure).
 #include "Bitmap.h"
 #include "Capture.h"
+#include "TargetPlacement.h"
 #include "Diagrams.h"
 #include "Matching.h"
 #include "RecognitionDriver.h"

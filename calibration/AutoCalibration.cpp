@@ -1,6 +1,7 @@
 #include "AutoCalibration.h"
 
 #include "Capture.h"
+#include "TargetPlacement.h"
 #include "Configuration.h"
 #include "FrameTiming.h"
 #include "Matching.h"

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "AutoCalibration.h"
-#include "Capture.h"
+#include "TargetPlacement.h"
 #include "ConfigurationFiles.h"
 #include "EngineContext.h"
 #include "Localisation.h"

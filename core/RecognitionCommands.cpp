@@ -5,6 +5,7 @@
 #include "CommandSupport.h"
 
 #include "CalibrationDriver.h"
+#include "Capture.h"
 #include "RecognitionDriver.h"
 
 #include <utility>

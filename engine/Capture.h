@@ -1,5 +1,5 @@
 // Screen capture into the video picture, the capture bitmap and the channel
-// planes; placing the tracked point, and the structure drawn on the video picture.
+// planes, and the structure drawn on the video picture.
 #pragma once
 
 #include "EngineContext.h"
@@ -12,26 +12,16 @@ namespace okulon {
 // every screen, or there is no screen): nothing is changed then, and the first
 // failure after a success is written to the event log.
 bool CaptureFrame(EngineContext& ctx);
+// One copy of the target area from the screen into dst, mirrored when asked;
+// a failed copy leaves dst as it was.
+void CopyTargetArea(EngineContext& ctx, Bitmap& dst, bool mirror);
+
 // Puts the last captured target area (CaptureBitmap) into the video
 // picture's top-left corner as it is on the screen, whatever the mirroring.
 void ShowCaptureUnmirrored(TrackerState& s);
 
 // Spreads CaptureBuffer into slots 1..3 of the planes for x = 1..W-1, y = 1..H-1.
 void SpreadCaptureBuffer(TrackerState& s);
-
-// Moves the tracked point to (x, y) (kept inside the target area), samples the
-// structure in sampling mode, refreshes the video and sample pictures and runs
-// one matching pass when recognising.
-void PlaceSample(EngineContext& ctx, int x, int y);
-
-// Keeps (TrackX, TrackY) so that the tracked rectangle lies inside the target area.
-void LimitTrackedPoint(TrackerState& s);
-
-enum class MouseButton { Left, Right, Middle };
-
-// A press on the video picture: moves the tracked point; the right button takes
-// a sample there, the left button runs a matching pass.
-void PlaceTargetByMouse(EngineContext& ctx, MouseButton button, int x, int y);
 
 // Sets the pixels of the structure's points (all but the excluded ones) around
 // (cx, cy) of the video picture in the structure colour.

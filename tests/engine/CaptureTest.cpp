@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
+#include "TargetPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
+#include "TargetPlacement.h"
 #include "MatchKernels.h"
 #include "PlaneMaps.h"
 #include "Matching.h"

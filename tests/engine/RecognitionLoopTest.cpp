@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Capture.h"
+#include "TargetPlacement.h"
 #include "ManualClock.h"
 #include "Matching.h"
 #include "RecognitionLoop.h"

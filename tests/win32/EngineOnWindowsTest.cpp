@@ -6,6 +6,7 @@
 #include "Win32ScreenSource.h"
 
 #include "Capture.h"
+#include "TargetPlacement.h"
 #include "ManualClock.h"
 #include "Matching.h"
 #include "RecognitionLoop.h"

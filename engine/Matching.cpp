@@ -215,7 +215,7 @@ void HandleLoss(EngineContext& ctx)
 
 } // namespace
 
-void MatchFrame(EngineContext& ctx)
+void MatchFrame(EngineContext& ctx, StatisticsReport statistics)
 {
     TrackerState& s = ctx.S;
     IViews& views = ctx.View();
@@ -250,8 +250,10 @@ void MatchFrame(EngineContext& ctx)
                 FrameRect(s.Video, s.TrackX - s.HalfSampleWidth, s.TrackY - s.HalfSampleHeight,
                           s.TrackX + s.HalfSampleWidth, s.TrackY + s.HalfSampleHeight, s.VideoPen);
             }
-            s.StatisticsLine = StatisticsLine(s);
-            views.StatisticsChanged();
+            if (statistics == StatisticsReport::Now) {
+                s.StatisticsLine = StatisticsLine(s);
+                views.StatisticsChanged();
+            }
             s.Decision = static_cast<std::int16_t>(s.CurrentRow + 10);
             s.LossCount = 0;
             DrawChannelDiagrams(s);

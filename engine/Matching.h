@@ -23,7 +23,12 @@ long long RelativeDifference(const TrackerState& s, long long px, long long py, 
 // structure takes part (every point excluded).
 std::optional<std::int32_t> RawScore(const TrackerState& s, int k, int x, int y);
 
+// Whether a matching pass with a best cell writes the statistics line and
+// tells the views: a frame of the recognition loop writes it once at its end
+// instead.
+enum class StatisticsReport { Now, AtFrameEnd };
+
 // One matching pass over every filled cell.
-void MatchFrame(EngineContext& ctx);
+void MatchFrame(EngineContext& ctx, StatisticsReport statistics = StatisticsReport::Now);
 
 } // namespace okulon

@@ -208,7 +208,7 @@ void RecognitionLoop::RunFrame()
     const bool pictured = s.CellMode == -1 || CaptureFrame(ctx_);
     if (pictured && s.CellMode >= 0 && s.PointCount >= 0) {
         s.Decision = 0;
-        MatchFrame(ctx_);
+        MatchFrame(ctx_, StatisticsReport::AtFrameEnd);
         ApplyTimeFrameRule(ctx_);
     }
     ctx_.View().VideoChanged();

@@ -526,6 +526,31 @@ struct BlinkWorld {
     BlinkScreen Screen;
 };
 
+// Counts what the views are told about the statistics line.
+struct StatisticsViews : IViews {
+    void StatisticsChanged() override { ++told; }
+    int told = 0;
+};
+
+// The statistics line is written once a frame and told once, at its end; a
+// matching pass outside a frame (a click on the video picture) tells it at once.
+TEST(RecognitionLoopRun, AFrameWithABestCellTellsItsStatisticsOnce)
+{
+    BlinkWorld w;
+    StatisticsViews views;
+    w.H.Ctx.Views = &views;
+    w.Run("O");
+    EXPECT_EQ(w.H.S.BestCell, BlinkWorld::OpenCell);
+    EXPECT_EQ(views.told, 1);
+    EXPECT_EQ(w.H.S.StatisticsLine.rfind("T = 0 C = 1  W = ", 0), 0u) << w.H.S.StatisticsLine;
+
+    views.told = 0;
+    w.H.S.StatisticsLine.clear();
+    PlaceTargetByMouse(w.H.Ctx, MouseButton::Left, BlinkWorld::SampleX, BlinkWorld::SampleY);
+    EXPECT_EQ(views.told, 1);
+    EXPECT_EQ(w.H.S.StatisticsLine.rfind("T = 0 C = 1  W = ", 0), 0u) << w.H.S.StatisticsLine;
+}
+
 struct GapCase {
     std::string name;
     std::string script; // one letter a frame: O open, C closed, X no picture

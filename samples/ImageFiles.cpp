@@ -109,6 +109,10 @@ std::optional<std::string> CheckBmpLength(const std::string& path)
     return std::nullopt;
 }
 
+// Decodes a picture whose header and length were checked.
+std::optional<std::string> DecodePixels(const std::string& path, ImageFormat format, Bitmap& out,
+                                        const std::optional<ImageRect>& clip);
+
 void PrepareReader(QImageReader& reader, ImageFormat format)
 {
     if (format == ImageFormat::Bmp) {
@@ -143,10 +147,13 @@ std::optional<std::string> ReadImageFile(const std::string& path, ImageFormat fo
     if (width > maxSide || height > maxSide)
         return "Picture \"" + path + "\" is too large: " + std::to_string(width) + "x" + std::to_string(height) +
                " pixels (at most " + std::to_string(maxSide) + "x" + std::to_string(maxSide) + ")";
+    // The length first, with its own message; then what every decode checks.
     if (auto err = CheckBmpLength(path))
         return err;
     Bitmap bmp;
-    if (auto err = DecodeImage(path, format, bmp))
+    if (auto err = CheckBmpHeader(path))
+        return "Cannot read picture \"" + path + "\": " + *err;
+    if (auto err = DecodePixels(path, format, bmp, std::nullopt))
         return "Cannot read picture \"" + path + "\": " + *err;
     if (bmp.Width() != width || bmp.Height() != height)
         return "Cannot read picture \"" + path + "\": its size changed while reading";
@@ -157,16 +164,24 @@ std::optional<std::string> ReadImageFile(const std::string& path, ImageFormat fo
 std::optional<std::string> DecodeImage(const std::string& path, ImageFormat format, Bitmap& out,
                                        const std::optional<ImageRect>& clip)
 {
-    // A backstop for readers whose header size and decoded size differ.
-    QImageReader::setAllocationLimit(MaxDecoderMegabytes);
-    QImageReader reader(Q(path));
-    PrepareReader(reader, format);
     if (auto err = CheckBmpHeader(path))
         return err;
     // A BMP shorter than its rows would still be decoded whole, the missing
     // rows made up: refused before the pixel memory is taken.
     if (auto err = CheckBmpLength(path))
         return err;
+    return DecodePixels(path, format, out, clip);
+}
+
+namespace {
+
+std::optional<std::string> DecodePixels(const std::string& path, ImageFormat format, Bitmap& out,
+                                        const std::optional<ImageRect>& clip)
+{
+    // A backstop for readers whose header size and decoded size differ.
+    QImageReader::setAllocationLimit(MaxDecoderMegabytes);
+    QImageReader reader(Q(path));
+    PrepareReader(reader, format);
     const QSize header = reader.size();
     if (header.isValid() && static_cast<long long>(header.width()) * header.height() > MaxImagePixels)
         return "the picture of " + std::to_string(header.width()) + "x" + std::to_string(header.height()) +
@@ -195,6 +210,8 @@ std::optional<std::string> DecodeImage(const std::string& path, ImageFormat form
     out = std::move(bmp);
     return std::nullopt;
 }
+
+} // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bmp, int bitsPerPixel)
 {

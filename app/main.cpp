@@ -337,7 +337,7 @@ int main(int argc, char* argv[])
     }
 
     MainWindow& main = windows.Main();
-    core.DriveFromEventLoop([&main] { return main.isVisible(); });
+    core.ArmAutomaticStart([&main] { return main.isVisible(); });
     QObject::connect(&laterCopies, &RunningCopyListener::showRequested, &main, [&main] {
         if (main.closing())
             return;

@@ -13,7 +13,8 @@
 #include "TargetPlacement.h"
 #include "Diagrams.h"
 #include "Matching.h"
-#include "RecognitionDriver.h"
+#include "FrameScheduler.h"
+#include "QtTimers.h"
 #include "RecordingKeySink.h"
 #include "SteadyClock.h"
 #include "TestSupport.h"
@@ -86,11 +87,14 @@ int main(int argc, char** argv)
     SetStructuresDiagramShown(h.S, diagramsShown);
 
     RecognitionLoop loop(h.Ctx);
-    RecognitionDriver driver(loop);
+    ICalibrationPrompt prompt;
+    AutoCalibration calibration(h.Ctx, clock, prompt);
+    QtTimers timers;
+    FrameScheduler driver(loop, calibration, clock, timers);
     long frames = 0;
-    QObject::connect(&driver, &RecognitionDriver::frameDone, [&] { ++frames; });
-    QObject::connect(&driver, &RecognitionDriver::loopEnded, &app, &QCoreApplication::quit);
-    QTimer::singleShot(seconds * 1000, &driver, [&] { driver.StartStopClick(); });
+    driver.OnFrameDone = [&] { ++frames; };
+    driver.OnLoopEnded = [&] { app.quit(); };
+    QTimer::singleShot(seconds * 1000, &app, [&] { driver.StartStopClick(); });
 
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;

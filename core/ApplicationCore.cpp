@@ -5,8 +5,7 @@
 #include "CommandSupport.h"
 
 #include "ParameterTable.h"
-#include "CalibrationDriver.h"
-#include "RecognitionDriver.h"
+#include "QtTimers.h"
 
 #include <QFileInfo>
 
@@ -114,7 +113,14 @@ ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolder
     , prompt_(ports.Prompt ? ports.Prompt : ownPrompt_.get())
     , loop_(ctx_)
     , calibration_(ctx_, *ports.Clock, *prompt_, ports.Sound)
+    , ownTimers_(ports.Timers ? nullptr : std::make_unique<QtTimers>())
+    , scheduler_(loop_, calibration_, *ports.Clock, ports.Timers ? *ports.Timers : *ownTimers_)
 {
+    scheduler_.SetFrameGate([this] { return !Busy(); });
+    scheduler_.OnCalibrationEnded = [this](bool startRecognition) { CalibrationEnded(startRecognition); };
+    scheduler_.OnFrameFailed = [this](const std::string& error) {
+        ctx_.LogEvent("Recognition stopped: a frame failed: " + error);
+    };
     ctx_.Log = ports.Log ? ports.Log : programLog_.get();
     ctx_.Messages = &localisation_;
     ctx_.Screen = ports.Screen;
@@ -202,10 +208,7 @@ void ApplicationCore::StopForExit()
     queuedStartStops_ = 0;
     state_.PointCount = 0;
     state_.StopRequested = true;
-    if (driver_)
-        driver_->Stop();
-    if (calibrationDriver_)
-        calibrationDriver_->Stop();
+    scheduler_.Stop();
     // With the stop requested this ends a running loop at once: no further frame.
     loop_.FinishFrame();
     if (calibration_.Running()) {

@@ -21,6 +21,7 @@
 #include "OwnWindowGuard.h"
 #include "ParameterStore.h"
 #include "Profiles.h"
+#include "FrameScheduler.h"
 #include "RecognitionLoop.h"
 #include "SampleMatrix.h"
 #include "EventLog.h"
@@ -37,13 +38,14 @@
 
 namespace okulon {
 
-class CalibrationDriver;
-class RecognitionDriver;
+class QtTimers;
 
 // The backends of the engine's ports. Clock is required; the rest may be null.
 struct CorePorts {
     IScreenSource* Screen = nullptr;
     IClock* Clock = nullptr;
+    // The timers the frames are scheduled with. Null: Qt's, on the event loop.
+    ITimers* Timers = nullptr;
     IKeySink* Keys = nullptr;
     ISound* Sound = nullptr;
     IViews* Views = nullptr;
@@ -133,17 +135,18 @@ public:
     // A line of the windows' own commands in the event log.
     void LogLine(const std::string& text, int code);
 
-    // Recognition. With DriveFromEventLoop() the frames run on Qt's event
-    // loop; otherwise the caller steps them (RunFrame, FinishFrame).
-    void DriveFromEventLoop(std::function<bool()> mainWindowVisible);
+    // Recognition. The frames run on the timers of the ports (see
+    // FrameScheduler). The automatic start, once armed, decides every second
+    // whether to start recognition.
+    void ArmAutomaticStart(std::function<bool()> mainWindowVisible);
     // The Start/Stop command. True when it started the loop. A press while
     // another command is in progress is carried out right after that
     // command ends, in the order of the presses (and returns false).
     bool StartStop();
     bool Recognising() const { return loop_.Running(); }
-    void RunFrame();
-    bool FinishFrame();
     std::uint32_t MsUntilNextFrame() const { return loop_.MsUntilNextFrame(); }
+    // When the frames of recognition and of the calibration run.
+    FrameScheduler& Frames() { return scheduler_; }
 
     // The samples.
     // True when the matrix of samples has changed since it was last loaded
@@ -199,9 +202,8 @@ public:
     CommandErrors LoadStructure(const std::string& path);
     CommandErrors SetChannelWeights();
 
-    // The automatic calibration. With DriveFromEventLoop() its frames and its
-    // ending run on Qt's event loop; otherwise the caller steps them through
-    // Calibration() (RunFrame, FrameLoopDone, BeginEnding, FinishEnding).
+    // The automatic calibration. Its frames and its ending run on the timers
+    // of the ports, like recognition's.
     // While it runs, Start, Set Current, the profile, matrix and structure
     // commands and a second calibration are refused.
     CommandErrors StartCalibration();
@@ -291,8 +293,8 @@ private:
     ICalibrationPrompt* prompt_;
     RecognitionLoop loop_;
     AutoCalibration calibration_;
-    std::unique_ptr<RecognitionDriver> driver_;
-    std::unique_ptr<CalibrationDriver> calibrationDriver_;
+    std::unique_ptr<QtTimers> ownTimers_;
+    FrameScheduler scheduler_;
     CommandErrors pendingErrors_;
     int busyDepth_ = 0;
     // Start/Stop presses waiting for the command in progress to end.

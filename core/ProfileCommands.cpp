@@ -5,7 +5,6 @@
 #include "CommandSupport.h"
 
 #include "Configuration.h"
-#include "RecognitionDriver.h"
 #include "SampleMatrix.h"
 
 #include <QFileInfo>
@@ -88,8 +87,7 @@ CommandErrors ApplicationCore::ApplyCurrentSettings()
             return refused;
         profiles_.ApplyCurrentSettings();
         // A new frame rate takes effect at the next frame, not after the old wait.
-        if (driver_)
-            driver_->Reschedule();
+        scheduler_.Reschedule();
         return TakeErrors();
     });
 }

@@ -4,9 +4,7 @@
 
 #include "CommandSupport.h"
 
-#include "CalibrationDriver.h"
 #include "Capture.h"
-#include "RecognitionDriver.h"
 
 #include <utility>
 
@@ -14,14 +12,9 @@ namespace okulon {
 
 using namespace command_support;
 
-void ApplicationCore::DriveFromEventLoop(std::function<bool()> mainWindowVisible)
+void ApplicationCore::ArmAutomaticStart(std::function<bool()> mainWindowVisible)
 {
-    driver_ = std::make_unique<RecognitionDriver>(loop_);
-    calibrationDriver_ = std::make_unique<CalibrationDriver>(calibration_, *ctx_.Clock, [this] { return !Busy(); });
-    QObject::connect(calibrationDriver_.get(), &CalibrationDriver::ended,
-                     [this](bool startRecognition) { CalibrationEnded(startRecognition); });
-    driver_->SetFrameGate([this] { return !Busy(); });
-    driver_->StartAutoStartTimer(std::move(mainWindowVisible));
+    scheduler_.StartAutoStartTimer(std::move(mainWindowVisible));
 }
 
 bool ApplicationCore::StartStop()
@@ -61,22 +54,9 @@ bool ApplicationCore::PressStartStop()
         return false;
     }
     CommandScope scope(*this);
-    if (driver_) {
-        const bool wasRunning = loop_.Running() && !state_.StopRequested;
-        driver_->StartStopClick();
-        return !wasRunning && loop_.Running();
-    }
-    return loop_.StartStopClick() == StartStopResult::Started;
-}
-
-void ApplicationCore::RunFrame()
-{
-    loop_.RunFrame();
-}
-
-bool ApplicationCore::FinishFrame()
-{
-    return loop_.FinishFrame();
+    const bool wasRunning = loop_.Running() && !state_.StopRequested;
+    scheduler_.StartStopClick();
+    return !wasRunning && loop_.Running();
 }
 
 CommandErrors ApplicationCore::PlaceTargetByMouse(MouseButton button, int x, int y)
@@ -152,8 +132,7 @@ CommandErrors ApplicationCore::StartCalibration()
         // The calibration starts from a cleared matrix, which names no file.
         NoteMatrixFileInForce();
         ctx_.View().CalibrationChanged(true);
-        if (calibrationDriver_)
-            calibrationDriver_->Begin();
+        scheduler_.BeginCalibration();
         return {};
     });
 }

@@ -11,6 +11,8 @@
 #include "ParameterIds.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,25 @@ public:
     virtual ~IClock() = default;
     virtual std::uint32_t TickCount() = 0;
     virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+// A single-shot timer: once started it calls its handler when ms milliseconds
+// have passed, from the event loop (never from inside Start). Starting it
+// again replaces the time it was set for; Stop cancels it.
+class ITimer {
+public:
+    virtual ~ITimer() = default;
+    virtual void Start(std::uint32_t ms) = 0;
+    virtual void Stop() = 0;
+    virtual bool Active() const = 0;
+};
+
+// Makes the timers the frames are scheduled with: Qt's timers in the program,
+// the manual clock's in a replay and in tests.
+class ITimers {
+public:
+    virtual ~ITimers() = default;
+    virtual std::unique_ptr<ITimer> MakeTimer(std::function<void()> onTimeout) = 0;
 };
 
 // The receiving program: key-down (256) and key-up (257) messages with a key code.

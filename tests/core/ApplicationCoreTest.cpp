@@ -61,11 +61,8 @@ TEST_F(CoreTest, EveryStartStopPressCountsAlsoWhenItArrivesInsideACommand)
     EXPECT_TRUE(core->ApplyCurrentSettings().empty());
     for (int turn = 0; pressesLeft > 0 && turn < 2 * Presses; ++turn) {
         press();
-        // The frame of a running loop and its stop check.
-        core->RunFrame();
-        clock.Advance(50);
-        if (core->Recognising())
-            core->FinishFrame();
+        // The wait of a running loop, its stop check and its next frame.
+        NextFrame();
     }
     ASSERT_EQ(pressesLeft, 0);
     EXPECT_GT(std::count(pressedWhileBusy.begin(), pressedWhileBusy.end(), true), 5);
@@ -80,7 +77,8 @@ TEST_F(CoreTest, EveryStartStopPressCountsAlsoWhenItArrivesInsideACommand)
     // The last press started the loop.
     EXPECT_TRUE(core->Recognising());
     EXPECT_FALSE(core->State().StopRequested);
-    EXPECT_TRUE(core->FinishFrame());
+    NextFrame();
+    EXPECT_TRUE(core->Recognising());
 }
 
 TEST_F(CoreTest, AStartStopPressDuringTheCalibrationSaysWhyItWasNotCarriedOut)
@@ -98,14 +96,14 @@ TEST_F(CoreTest, AStartStopPressDuringTheCalibrationSaysWhyItWasNotCarriedOut)
 TEST_F(CoreTest, CellsAreExchangedOnlyWhileRecognitionIsStopped)
 {
     ASSERT_TRUE(core->StartStop());
-    core->RunFrame();
     const CommandErrors refused = core->ExchangeCells(1, 2);
     ASSERT_EQ(refused.size(), 1u);
     ASSERT_FALSE(log.Lines.empty());
     EXPECT_EQ(log.Lines.back().first, refused[0]);
 
     EXPECT_FALSE(core->StartStop()); // the stop: the frame in progress is the last
-    EXPECT_FALSE(core->FinishFrame());
+    NextFrame();
+    EXPECT_FALSE(core->Recognising());
     EXPECT_TRUE(core->ExchangeCells(1, 2).empty());
     EXPECT_EQ(core->ExchangeCells(2, 2).size(), 1u);
 }

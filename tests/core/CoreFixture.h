@@ -44,8 +44,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        StartCore();
+    }
+
+    // A core as the program starts it, on the built-in values. A core
+    // stopped for the exit starts nothing any more: a test that goes on
+    // after the exit starts a new one.
+    void StartCore()
+    {
+        core.reset();
         CorePorts ports;
         ports.Clock = &clock;
+        ports.Timers = &clock;
         ports.Keys = &keys;
         ports.Screen = &screen;
         ports.Views = &views;
@@ -64,16 +74,20 @@ protected:
         }
         ASSERT_TRUE(core->PlaceTargetByMouse(MouseButton::Right, 70, 80).empty());
         ASSERT_EQ(core->ArmCell(k), ArmResult::Armed);
-        core->RunFrame();
+        NextFrame();
         ASSERT_TRUE(CellFilled(core->State(), k));
     }
 
     void StopRecognition()
     {
         core->StartStop();
-        core->FinishFrame();
+        NextFrame();
         ASSERT_FALSE(core->Recognising());
     }
+
+    // The wait of the frame in progress passes: its stop check, then the
+    // next frame (or the calibration's next step).
+    void NextFrame() { clock.RunNextTimer(); }
 
     // The calibration script under the name the defaults give, in the
     // program's folder; an empty one runs the eye finding alone.

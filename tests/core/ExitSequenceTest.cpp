@@ -18,17 +18,24 @@ protected:
         log.Lines.clear();
     }
 
+    // Only the row's key counts here: the frames before the sample send none.
+    void NoKeyWithoutSample()
+    {
+        ASSERT_TRUE(core->SetParameter(ParamNumber(Param::NoSampleKey), "0 0").empty());
+    }
+
     // Recognition with row 0 holding the space bar down: the grey screen
     // always matches the sample stored in cell 1, so a frame after the store
     // sends the key-down.
     void HoldSpaceDown()
     {
+        NoKeyWithoutSample();
         ASSERT_TRUE(core->SetParameter(ParamNumber(Param::Row0Key), "32 1").empty());
         ASSERT_TRUE(core->SetParameter(ParamNumber(Param::TimeFrame), "1").empty());
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
         StoreSampleInCell(1);
         for (int frame = 0; frame < 5 && keys.Keys.empty(); ++frame)
-            core->RunFrame();
+            NextFrame();
         ASSERT_EQ(keys.Keys, (std::vector<RecordedKey>{{WmKeyDown, 32, false, true}}));
     }
 };
@@ -74,13 +81,15 @@ TEST_F(ExitSequence, AKeyUpOrAPressLeavesNothingToRelease)
     const char* actions[] = {"32 3", "32 2"};
     for (const char* action : actions) {
         SCOPED_TRACE(action);
+        StartCore();
         keys.ClearKeys();
+        NoKeyWithoutSample();
         ASSERT_TRUE(core->SetParameter(ParamNumber(Param::Row0Key), action).empty());
         ASSERT_TRUE(core->SetParameter(ParamNumber(Param::TimeFrame), "1").empty());
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
         StoreSampleInCell(1);
         for (int frame = 0; frame < 5; ++frame)
-            core->RunFrame();
+            NextFrame();
         ASSERT_FALSE(keys.Keys.empty());
         StopRecognition();
         const std::size_t sent = keys.Keys.size();

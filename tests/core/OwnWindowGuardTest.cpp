@@ -74,7 +74,7 @@ TEST_F(CoreTest, KeysNeverReachOurOwnWindows)
 
     StoreSampleInCell(1);
     for (int frame = 0; frame < 5; ++frame)
-        core->RunFrame();
+        NextFrame();
     EXPECT_TRUE(keys.LookedUpCaptions.empty());
     EXPECT_TRUE(keys.Keys.empty());
     EXPECT_EQ(core->State().ReceiverWindow, 0u);

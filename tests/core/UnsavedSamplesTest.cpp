@@ -154,7 +154,7 @@ TEST_P(ApplyWithUnsavedSamples, KeepsThemUnlessTheMatrixMustBeReloaded)
         EXPECT_EQ(after.AvailableList, before.AvailableList);
         // The kept samples are recognised: the first frame finds cell 1 or 6.
         ASSERT_TRUE(core->StartStop());
-        core->RunFrame();
+        NextFrame();
         EXPECT_TRUE(after.BestCell == 1 || after.BestCell == 6) << after.BestCell;
     } else {
         ASSERT_EQ(errors.size(), 1u);

@@ -82,7 +82,7 @@ protected:
         // An empty script under the default name: the eye finding alone.
         QFile script(scriptFile());
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        core->DriveFromEventLoop([this] { return main().isVisible(); });
+        core->ArmAutomaticStart([this] { return main().isVisible(); });
         activate(main());
     }
 

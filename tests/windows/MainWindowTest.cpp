@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, CaptionSectionLinesLandOnTheirItems)
 TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALanguageSwitch)
 {
     activate(main());
-    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    core->ArmAutomaticStart([this] { return main().isVisible(); });
     main().startStopItem->trigger();
     ASSERT_TRUE(core->Recognising());
     EXPECT_EQ(main().startStopItem->text(), QStringLiteral("Stop"));
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, StartItemFollowsTheStateWhateverSwitchesTheLanguage)
          }},
     };
     activate(main());
-    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    core->ArmAutomaticStart([this] { return main().isVisible(); });
     for (const bool running : {true, false}) {
         if (core->Recognising() != running)
             main().startStopItem->trigger();
@@ -440,7 +440,7 @@ TEST_F(MainWindowTest, CloseSequenceSavesProfileLogsExitAndKeepsWindowMarks)
 TEST_F(MainWindowTest, SetCurrentWhileRunningKeepsTheFrameHidden)
 {
     main().show();
-    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    core->ArmAutomaticStart([this] { return main().isVisible(); });
     ASSERT_TRUE(core->StartStop());
     EXPECT_FALSE(frame().isVisible());
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, SetCurrentWhileRunningKeepsTheFrameHidden)
 TEST_F(MainWindowTest, QuickF2PressesAllCount)
 {
     activate(main());
-    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    core->ArmAutomaticStart([this] { return main().isVisible(); });
     // Presses waiting on the event loop, as quick key presses do: the later
     // ones arrive while an earlier one is still being carried out (a Start
     // lets the screen repaint before its first frame).
@@ -566,7 +566,7 @@ TEST_F(MainWindowTest, ADumpHoldsEveryCaptionSectionAsTheLanguageGaveIt)
 
 TEST_F(MainWindowTest, KeysNeverGoToOneOfOurOwnWindows)
 {
-    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    core->ArmAutomaticStart([this] { return main().isVisible(); });
     // (The log window's title changes with every line it shows.)
     for (QWidget* own : std::initializer_list<QWidget*>{&main(), &windows->Settings(), &windows->Matrix()}) {
         SCOPED_TRACE(own->windowTitle().toStdString());
@@ -597,7 +597,7 @@ TEST_F(MainWindowTest, HugeGridValuesAreRefusedOrKeptWithoutHarm)
         core->EditableParameters().SetParamText(ParamNumber(p), (numeric ? huge : hugeText).toStdString());
     }
     core->ApplyCurrentSettings();
-    core->DriveFromEventLoop([this] { return main().isVisible(); });
+    core->ArmAutomaticStart([this] { return main().isVisible(); });
     main().startStopItem->trigger();
     EXPECT_TRUE(core->Recognising());
     main().startStopItem->trigger();

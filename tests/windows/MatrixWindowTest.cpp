@@ -263,12 +263,11 @@ TEST_F(MatrixWindowTest, AClickWhileSamplingChoosesTheCellForTheNextSampleOnly)
     EXPECT_EQ(matrix().swapClicks(), 0);
 
     // The next matching pass stores the sample in that cell and in no other.
-    ASSERT_TRUE(core->StartStop());
-    core->RunFrame();
+    ASSERT_TRUE(core->StartStop()); // its first frame runs at once
     for (int k = 1; k <= state().CellCount; ++k)
         EXPECT_EQ(CellFilled(state(), k), k == 10) << "cell " << k;
     EXPECT_FALSE(core->StartStop());
-    EXPECT_FALSE(core->FinishFrame());
+    ASSERT_TRUE(waitUntil([&] { return !core->Recognising(); }));
 
     // The next click is the first of an exchange.
     clickCell(3);
@@ -364,17 +363,17 @@ TEST_F(MatrixWindowTest, ClicksWhileRecognitionRunsExchangeNothing)
 {
     configure(Cols, Rows);
     loadMatrix(QColor(200, 30, 30), QColor(30, 200, 30));
-    const Bitmap before = state().MatrixBitmap;
 
     // A first click made while stopped waits through the run.
     clickCell(1);
-    ASSERT_TRUE(core->StartStop());
+    ASSERT_TRUE(core->StartStop()); // its first frame draws the matrix's grid
+    const Bitmap before = state().MatrixBitmap;
     clickCell(2);
     clickCell(3);
     EXPECT_EQ(matrix().swapClicks(), 1);
     EXPECT_EQ(state().MatrixBitmap, before);
     EXPECT_FALSE(core->StartStop());
-    EXPECT_FALSE(core->FinishFrame());
+    ASSERT_TRUE(waitUntil([&] { return !core->Recognising(); }));
 
     clickCell(2);
     EXPECT_EQ(matrix().swapClicks(), 0);

@@ -95,9 +95,16 @@ bool ReplaySession::prepare()
     CorePorts ports;
     ports.Screen = &m_ports->screen;
     ports.Clock = &m_ports->clock;
+    ports.Timers = &m_ports->clock;
     ports.Keys = &m_ports->keys;
     ports.Log = &m_ports->log;
     m_core = std::make_unique<ApplicationCore>(m_programFolder + QStringLiteral("/okulon"), ports);
+    m_core->Frames().OnFrameStarting = [this](FrameKind kind) {
+        m_frameRan = true;
+        m_reported = kind == FrameKind::Calibration ? Mode::Calibration
+                     : m_core->State().CellMode == -1 ? Mode::Sampling
+                                                       : Mode::Recognition;
+    };
 
     // Image 0 is on the screen while the profile is loaded and applied.
     if (!show(0))
@@ -163,17 +170,17 @@ void ReplaySession::runEvent(const Event& e)
         core.ArmCell(e.number);
         break;
     case Verb::StartStop:
-        if (m_mode == Mode::Calibration) {
+        if (mode() == Mode::Calibration) {
             m_err << "note: startstop at frame " << e.frame << " ignored while the calibration runs\n";
             break;
         }
-        if (m_mode == Mode::Idle)
+        if (mode() == Mode::Idle)
             startLoop(); // its first frame runs at once
         else
             core.StartStop(); // a running loop stops at the end of its frame
         break;
     case Verb::Calibrate:
-        if (m_mode != Mode::Idle) {
+        if (mode() != Mode::Idle) {
             m_err << "note: calibrate at frame " << e.frame << " ignored: recognition is running\n";
             break;
         }
@@ -220,12 +227,34 @@ std::vector<std::pair<int, int>> ReplaySession::takeFrameKeys()
     return out;
 }
 
+ReplaySession::Mode ReplaySession::mode() const
+{
+    if (m_core->Frames().Calibrating())
+        return Mode::Calibration;
+    return m_core->Recognising() ? Mode::Recognition : Mode::Idle;
+}
+
+void ReplaySession::beginFrame()
+{
+    m_passesAtFrameStart = m_core->State().MatchPasses;
+    m_channelRunsAtFrameStart = m_core->State().Diagram.Channels.Runs;
+    m_frameRan = false;
+    m_reported = Mode::Idle;
+}
+
+void ReplaySession::runDueFrame()
+{
+    // The wait ends on the virtual clock: the stop check, then the next frame,
+    // or the calibration's ending and what follows it. A wait the events made
+    // longer runs on until its frame.
+    m_ports->clock.RunDueTimers();
+    while (!m_frameRan && mode() != Mode::Idle && m_ports->clock.RunNextTimer()) {
+    }
+}
+
 bool ReplaySession::startLoop()
 {
-    if (!m_core->StartStop())
-        return false;
-    m_mode = Mode::Recognition;
-    return true;
+    return m_core->StartStop();
 }
 
 bool ReplaySession::startCalibration()
@@ -235,7 +264,6 @@ bool ReplaySession::startCalibration()
         reportErrors(errors);
         return false;
     }
-    m_mode = Mode::Calibration;
     return true;
 }
 
@@ -244,7 +272,6 @@ int ReplaySession::Run()
     if (!prepare())
         return 2;
 
-    ApplicationCore& core = *m_core;
     const int pass = static_cast<int>(m_frames.size());
     if (m_options.repeat > std::numeric_limits<int>::max() / pass) {
         fail(QStringLiteral("--repeat %1 makes more frames than can be counted").arg(m_options.repeat));
@@ -257,47 +284,41 @@ int ReplaySession::Run()
     for (int i = 0; i < n; ++i) {
         if (!show(i % pass))
             return 2;
-        m_passesAtFrameStart = core.State().MatchPasses;
-        m_channelRunsAtFrameStart = core.State().Diagram.Channels.Runs;
-        Mode reported = Mode::Idle;
-        bool processed = false;
-
         const std::vector<Event>& events = m_events[i % pass];
-        std::size_t next = 0;
         if (!eventsRan) {
+            beginFrame();
             // Idle: the frame's events run now; one that starts a loop runs the
             // loop's first frame at once, and the rest run in that frame's wait.
+            std::size_t next = 0;
             while (next < events.size()) {
-                const Mode before = m_mode;
+                const Mode before = mode();
                 runEvent(events[next++]);
-                if (before == Mode::Idle && m_mode != Mode::Idle)
+                if (before == Mode::Idle && mode() != Mode::Idle)
                     break;
             }
             // Like the first pass, every pass starts the loop before its first
             // frame unless that frame's first event is idle.
-            if (i % pass == 0 && m_mode == Mode::Idle && !(events.size() > 0 && events.front().verb == Verb::Idle)
+            if (i % pass == 0 && mode() == Mode::Idle && !(events.size() > 0 && events.front().verb == Verb::Idle)
                 && next == events.size())
                 startLoop();
+            // A calibration's first frame follows its start at once.
+            if (!m_frameRan && mode() != Mode::Idle)
+                m_ports->clock.RunDueTimers();
+            while (next < events.size())
+                runEvent(events[next++]);
         }
-        if (m_mode != Mode::Idle) {
-            processFrame(reported);
-            processed = true;
-        }
-        while (next < events.size() && !eventsRan)
-            runEvent(events[next++]);
-        if (!processed)
-            reported = Mode::Idle;
         if (!screenRead())
             return 2;
-        writeFrame(i, reported);
+        writeFrame(i, m_frameRan ? m_reported : Mode::Idle);
 
         // The wait of frame i: the clock runs to the next frame, the next
-        // image appears and its events run; then the stop check.
+        // image appears and its events run; then the stop check and the next
+        // frame, on that image.
         advanceClock();
         eventsRan = false;
         if (i + 1 >= n)
             break;
-        if (m_mode != Mode::Idle) {
+        if (mode() != Mode::Idle) {
             if (!show((i + 1) % pass))
                 return 2;
             for (const Event& e : m_events[(i + 1) % pass])
@@ -305,43 +326,14 @@ int ReplaySession::Run()
             eventsRan = true;
             if (!screenRead())
                 return 2;
-            if (m_mode == Mode::Recognition && !core.FinishFrame())
-                m_mode = Mode::Idle;
-            if (m_mode == Mode::Calibration)
-                endCalibrationIfDone();
+            beginFrame();
+            runDueFrame();
         }
     }
     if (!screenRead())
         return 2;
     writeDumps();
     return m_failed ? 2 : 0;
-}
-
-void ReplaySession::processFrame(Mode& reported)
-{
-    ApplicationCore& core = *m_core;
-    if (m_mode == Mode::Calibration) {
-        core.Calibration().RunFrame();
-        reported = Mode::Calibration;
-        return;
-    }
-    reported = core.State().CellMode == -1 ? Mode::Sampling : Mode::Recognition;
-    core.RunFrame();
-}
-
-void ReplaySession::endCalibrationIfDone()
-{
-    ApplicationCore& core = *m_core;
-    if (!core.Calibration().FrameLoopDone())
-        return;
-    // The ending's pause takes no image; the final capture and the first
-    // recognition frame use the image now on the screen.
-    core.Calibration().BeginEnding();
-    m_ports->clock.Advance(AutoCalibration::EndingPauseMs);
-    const bool start = core.Calibration().FinishEnding();
-    m_mode = Mode::Idle;
-    if (start)
-        startLoop();
 }
 
 void ReplaySession::writeFrame(int frame, Mode mode)

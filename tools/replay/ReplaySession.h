@@ -33,8 +33,11 @@ private:
     void runEvent(const Event& e);
     bool startLoop();
     bool startCalibration();
-    void processFrame(Mode& reported);
-    void endCalibrationIfDone();
+    Mode mode() const;
+    // A frame's report starts: what the frame matches and draws from here on
+    // is its own.
+    void beginFrame();
+    void runDueFrame();
     void writeFrame(int frame, Mode mode);
     void writeDumps();
     void reportErrors(const std::vector<std::string>& errors);
@@ -52,7 +55,9 @@ private:
 
     std::unique_ptr<ReplayPorts> m_ports;
     std::unique_ptr<ApplicationCore> m_core;
-    Mode m_mode = Mode::Idle;
+    // Whether a frame ran since beginFrame, and of what kind.
+    bool m_frameRan = false;
+    Mode m_reported = Mode::Idle;
     int m_shown = -1;
     std::uint32_t m_passesAtFrameStart = 0;
     std::uint64_t m_channelRunsAtFrameStart = 0;

@@ -52,30 +52,30 @@ std::unique_ptr<test::Harness> MakeWorld(const Setting& set)
             for (int y = 0; y < PlaneSize; ++y) {
                 const int dx = x - s.TargetWidth / 2 - shift, dy = y - s.TargetHeight / 2;
                 const int base = (dx * dx + 4 * dy * dy) / 20;
-                s.Plane(x, y).Slot = {0, static_cast<std::int16_t>((base + rng() % 8) % 256),
-                                      static_cast<std::int16_t>((x + 2 * y + rng() % 8) % 256),
-                                      static_cast<std::int16_t>((255 - base % 256 + rng() % 8) % 256),
-                                      0, 0, 0, 0, 0};
+                PlaneCell& c = s.Plane(x, y);
+                c.R = static_cast<std::int16_t>((base + rng() % 8) % 256);
+                c.G = static_cast<std::int16_t>((x + 2 * y + rng() % 8) % 256);
+                c.B = static_cast<std::int16_t>((255 - base % 256 + rng() % 8) % 256);
             }
     };
     if (set.points > 0) {
-        s.LivePoints[0].F[pf::HeaderCount] = set.points;
+        s.Live.Count = set.points;
         for (int i = 1; i <= set.points; ++i) {
-            auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-            e[pf::Dx] = static_cast<int>(rng() % 121) - 60;
-            e[pf::Dy] = static_cast<int>(rng() % 61) - 30;
+            SamplePoint& e = s.Live.Points[static_cast<std::size_t>(i)];
+            e.Dx = static_cast<int>(rng() % 121) - 60;
+            e.Dy = static_cast<int>(rng() % 61) - 30;
             if (set.sampleSide > 0) { // inside the sample, so that every point takes part
-                e[pf::Dx] %= set.sampleSide / 2 + 1;
-                e[pf::Dy] %= set.sampleSide / 2 + 1;
+                e.Dx %= set.sampleSide / 2 + 1;
+                e.Dy %= set.sampleSide / 2 + 1;
             }
-            e[pf::Tolerance] = set.tolerances[static_cast<std::size_t>(i) % set.tolerances.size()];
+            e.Tolerance = set.tolerances[static_cast<std::size_t>(i) % set.tolerances.size()];
         }
     }
     for (int k = 1; k <= s.CellCount; ++k) {
         paint(k % 5);
         const int a = s.TargetWidth / 2 + static_cast<int>(rng() % 5) - 2;
         const int b = s.TargetHeight / 2 + static_cast<int>(rng() % 5) - 2;
-        if (s.LivePoints[0].F[pf::HeaderCount] == 0)
+        if (s.Live.Count == 0)
             SampleDefaultPattern(s, a, b);
         SampleStructure(s, a, b);
         test::FillCellFromLivePoints(s, k);

@@ -167,11 +167,11 @@ void AutoCalibration::drawOverlay()
     if (m_search.largestBlob > 0) {
         s.VideoPen = SearchPen;
         if (s.ShowStructureOnVideo && s.CellCount >= 1 && s.SampleMatrix.size() > 1) {
-            const auto& cell = s.SampleMatrix[1];
+            const std::vector<SamplePoint>& cell = s.SampleMatrix[1].Points;
             // Offsets come from files and may be anything: the sums are formed wide.
             for (int p = 1; p <= s.PointCount && p < static_cast<int>(cell.size()); ++p)
-                SetPixelAt(s.Video, static_cast<long long>(rx) + cell[p].F[pf::Dx],
-                           static_cast<long long>(ry) + cell[p].F[pf::Dy], s.StructureColor);
+                SetPixelAt(s.Video, static_cast<long long>(rx) + cell[static_cast<std::size_t>(p)].Dx,
+                           static_cast<long long>(ry) + cell[static_cast<std::size_t>(p)].Dy, s.StructureColor);
         }
     } else {
         s.VideoPen = IdlePen;
@@ -186,7 +186,7 @@ void AutoCalibration::sampleMoment(CalibrationStep& step)
 {
     TrackerState& s = m_ctx.S;
     if (m_step == 0) {
-        copyRedToSlot(0);
+        keepRed(RedFrame::Before);
         m_prompt.EyeAction(4);
         return;
     }
@@ -229,7 +229,7 @@ void AutoCalibration::endStep()
     if (m_step == 0) {
         if (threshold > 0) {
             playSound();
-            copyRedToSlot(1);
+            keepRed(RedFrame::After);
             m_prompt.EyeAction(1);
             m_eyeX = 0;
             m_eyeY = 0;
@@ -254,15 +254,17 @@ void AutoCalibration::endStep()
     m_prompt.Repaint();
 }
 
-void AutoCalibration::copyRedToSlot(int k)
+void AutoCalibration::keepRed(RedFrame which)
 {
     TrackerState& s = m_ctx.S;
     CaptureFrame(m_ctx);
     const int w = std::min<int>(s.TargetWidth, PlaneSize - 1);
     const int h = std::min<int>(s.TargetHeight, PlaneSize - 1);
     for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y)
-            s.Plane(x, y).Slot[4 + k] = s.Plane(x, y).Slot[1];
+        for (int y = 1; y <= h; ++y) {
+            PlaneCell& cell = s.Plane(x, y);
+            (which == RedFrame::Before ? cell.CalibrationRedBefore : cell.CalibrationRedAfter) = cell.R;
+        }
 }
 
 void AutoCalibration::searchEyes(int threshold)
@@ -271,12 +273,9 @@ void AutoCalibration::searchEyes(int threshold)
     const int margin = EyeSearchMarginPx;
     for (int x = margin; x <= s.TargetWidth - margin && x < PlaneSize; ++x) {
         for (int y = margin; y <= s.TargetHeight - margin && y < PlaneSize; ++y) {
-            PlaneCell& cell = s.Plane(x, y);
-            int d = std::abs(cell.Slot[4] - cell.Slot[5]);
-            if (d < threshold)
-                d = 0;
-            cell.Slot[6] = static_cast<std::int16_t>(d);
-            if (d > 0) {
+            const PlaneCell& cell = s.Plane(x, y);
+            const int d = std::abs(cell.CalibrationRedBefore - cell.CalibrationRedAfter);
+            if (d >= threshold && d > 0) {
                 s.Video.SetPixel(x, y, s.StructureColor);
                 m_changed.add({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
             }

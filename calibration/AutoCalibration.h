@@ -100,7 +100,10 @@ private:
     void drawOverlay();
     void sampleMoment(CalibrationStep& step);
     void endStep();
-    void copyRedToSlot(int k);
+    // Grabs a frame and keeps its red plane as the one before or after the
+    // eyes were closed, for searchEyes to compare.
+    enum class RedFrame { Before, After };
+    void keepRed(RedFrame which);
     void searchEyes(int threshold);
     void reportEyes();
     void showNumber(int n);

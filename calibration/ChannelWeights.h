@@ -13,8 +13,8 @@
 
 namespace okulon {
 
-// Per matrix row r = 0..maxRow, the weights of channels 1..9 (slot 0 unused).
-using RowChannelWeights = std::vector<std::array<std::int32_t, 10>>;
+// Per matrix row r = 0..maxRow, the weight of each channel.
+using RowChannelWeights = std::vector<PerChannel<std::int32_t>>;
 
 struct ChannelWeightsResult {
     bool Applied = false;         // ChannelWeights and parameter 16 were written

@@ -85,10 +85,10 @@ void SpreadCaptureBuffer(TrackerState& s)
             const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(w) * y;
             if (4 * i + 3 >= size)
                 continue;
-            auto& cell = s.Plane(x, y).Slot;
-            cell[1] = s.CaptureBuffer[4 * i + 3];
-            cell[2] = s.CaptureBuffer[4 * i + 2];
-            cell[3] = s.CaptureBuffer[4 * i + 1];
+            PlaneCell& cell = s.Plane(x, y);
+            cell.R = s.CaptureBuffer[4 * i + 3];
+            cell.G = s.CaptureBuffer[4 * i + 2];
+            cell.B = s.CaptureBuffer[4 * i + 1];
         }
     }
 }
@@ -144,11 +144,11 @@ void ShowCaptureUnmirrored(TrackerState& s)
 
 void DrawStructurePoints(TrackerState& s, long long cx, long long cy)
 {
-    const int last = std::min<int>(s.PointCount, static_cast<int>(s.LivePoints.size()) - 1);
+    const int last = std::min<int>(s.PointCount, static_cast<int>(s.Live.Points.size()) - 1);
     for (int p = 1; p <= last; ++p) {
-        const auto& e = s.LivePoints[static_cast<std::size_t>(p)].F;
-        if (e[pf::Tolerance] != ExcludedTolerance)
-            SetPixelAt(s.Video, cx + e[pf::Dx], cy + e[pf::Dy], s.StructureColor);
+        const SamplePoint& e = s.Live.Points[static_cast<std::size_t>(p)];
+        if (e.Tolerance != ExcludedTolerance)
+            SetPixelAt(s.Video, cx + e.Dx, cy + e.Dy, s.StructureColor);
     }
 }
 

@@ -20,7 +20,7 @@ void CopyTargetArea(EngineContext& ctx, Bitmap& dst, bool mirror);
 // picture's top-left corner as it is on the screen, whatever the mirroring.
 void ShowCaptureUnmirrored(TrackerState& s);
 
-// Spreads CaptureBuffer into slots 1..3 of the planes for x = 1..W-1, y = 1..H-1.
+// Spreads CaptureBuffer into the planes' red, green and blue for x = 1..W-1, y = 1..H-1.
 void SpreadCaptureBuffer(TrackerState& s);
 
 // Sets the pixels of the structure's points (all but the excluded ones) around

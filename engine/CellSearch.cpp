@@ -13,31 +13,31 @@ namespace okulon {
 
 namespace {
 
-const PointRecord& ZeroRecord()
+const SamplePoint& ZeroRecord()
 {
-    static const PointRecord zero{};
+    static const SamplePoint zero{};
     return zero;
 }
 
 } // namespace
 
-const PointRecord& CellEntry(const TrackerState& s, int k, int i)
+const SamplePoint& CellEntry(const TrackerState& s, int k, int i)
 {
     if (k < 0 || k >= static_cast<int>(s.SampleMatrix.size()))
         return ZeroRecord();
-    const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-    return i >= 0 && i < static_cast<int>(cell.size()) ? cell[static_cast<std::size_t>(i)] : ZeroRecord();
+    const std::vector<SamplePoint>& points = s.SampleMatrix[static_cast<std::size_t>(k)].Points;
+    return i >= 0 && i < static_cast<int>(points.size()) ? points[static_cast<std::size_t>(i)] : ZeroRecord();
 }
 
-const PointRecord& LiveEntry(const TrackerState& s, int i)
+const SamplePoint& LiveEntry(const TrackerState& s, int i)
 {
-    return i >= 0 && i < static_cast<int>(s.LivePoints.size()) ? s.LivePoints[static_cast<std::size_t>(i)]
-                                                                : ZeroRecord();
+    return i >= 0 && i < static_cast<int>(s.Live.Points.size()) ? s.Live.Points[static_cast<std::size_t>(i)]
+                                                                 : ZeroRecord();
 }
 
 bool ExcludedPoint(const TrackerState& s, int i)
 {
-    return LiveEntry(s, i).F[pf::Tolerance] == ExcludedTolerance;
+    return LiveEntry(s, i).Tolerance == ExcludedTolerance;
 }
 
 SearchWindow CandidateWindow(const TrackerState& s, int cx, int cy)
@@ -93,27 +93,24 @@ IndexRange BlockInsideRows(const TrackerState& s)
 // an included one lies within half the sample of the position, which keeps
 // it inside the target area.
 
-bool KernelValues(const std::array<std::int32_t, 18>& c)
+bool KernelValues(const SamplePoint& c)
 {
-    auto in = [&](int f, int lo, int hi) {
-        return c[static_cast<std::size_t>(f)] >= lo && c[static_cast<std::size_t>(f)] <= hi;
-    };
-    return in(pf::R, 0, 255) && in(pf::G, 0, 255) && in(pf::B, 0, 255) && in(pf::DR, -255, 255) &&
-           in(pf::DG, -255, 255) && in(pf::DB, -255, 255) && in(pf::H, 0, 360) && in(pf::S, 0, 255) &&
-           in(pf::L, 0, 255);
+    auto in = [](std::int32_t v, int lo, int hi) { return v >= lo && v <= hi; };
+    return in(c.R, 0, 255) && in(c.G, 0, 255) && in(c.B, 0, 255) && in(c.DR, -255, 255) && in(c.DG, -255, 255) &&
+           in(c.DB, -255, 255) && in(c.H, 0, 360) && in(c.S, 0, 255) && in(c.L, 0, 255);
 }
 
 bool KernelWeightsValid(const TrackerState& s)
 {
-    for (int i = 1; i <= 9; ++i)
-        if (s.ChannelWeights[static_cast<std::size_t>(i)] < 0 || s.ChannelWeights[static_cast<std::size_t>(i)] > 9)
+    for (Channel ch : AllChannels)
+        if (s.ChannelWeights[ch] < 0 || s.ChannelWeights[ch] > 9)
             return false;
     return true;
 }
 
 // Where one point of a cell reads, and how its relative term is taken.
 struct PointReads {
-    const std::array<std::int32_t, 18>* Entry = nullptr;
+    const SamplePoint* Entry = nullptr;
     long long Dx = 0, Dy = 0;
     bool Absolute = false;      // takes part in the absolute sums and the mean
     IndexRange RelX, RelY;      // positions where its relative term counts
@@ -134,11 +131,12 @@ constexpr std::int32_t ConstantCap = ScoreNumerator * MaxKernelPoints;
 // (tolerance 0: never below 0) and a constant -tolerance added in 32 bits.
 void TakeTolerance(const TrackerState& s, PointReads& p)
 {
-    const auto& c = *p.Entry;
-    const auto& w = s.ChannelWeights;
-    const long long tol = c[pf::Tolerance];
-    const long long bound = w[4] * (255LL + std::llabs(c[pf::DR])) + w[5] * (255LL + std::llabs(c[pf::DG])) +
-                            w[6] * (255LL + std::llabs(c[pf::DB]));
+    const SamplePoint& c = *p.Entry;
+    const ChannelWeightSet& w = s.ChannelWeights;
+    const long long tol = c.Tolerance;
+    const long long bound = w[Channel::DR] * (255LL + std::llabs(c.DR)) +
+                            w[Channel::DG] * (255LL + std::llabs(c.DG)) +
+                            w[Channel::DB] * (255LL + std::llabs(c.DB));
     if (tol >= bound) {
         p.RelativeZero = true;
     } else if (tol >= LowestKernelTolerance) {
@@ -161,11 +159,11 @@ bool PlanReads(const TrackerState& s, int k, const SearchWindow& win, std::vecto
     const IndexRange columns = BlockInsideColumns(s), rows = BlockInsideRows(s);
     for (int i = 1; i <= s.PointCount; ++i) {
         PointReads& p = points.emplace_back();
-        p.Entry = &CellEntry(s, k, i).F;
+        p.Entry = &CellEntry(s, k, i);
         if (!KernelValues(*p.Entry))
             return false;
-        p.Dx = (*p.Entry)[pf::Dx];
-        p.Dy = (*p.Entry)[pf::Dy];
+        p.Dx = p.Entry->Dx;
+        p.Dy = p.Entry->Dy;
         p.Absolute = !ExcludedPoint(s, i);
         if (p.Absolute) {
             ++n;
@@ -244,8 +242,9 @@ const std::int16_t* BlackRow()
 
 KernelWeights WeightsOf(const TrackerState& s)
 {
-    const auto& w = s.ChannelWeights;
-    return {w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]};
+    const ChannelWeightSet& w = s.ChannelWeights;
+    return {w[Channel::R],  w[Channel::G],  w[Channel::B], w[Channel::DR], w[Channel::DG],
+            w[Channel::DB], w[Channel::H], w[Channel::S], w[Channel::L]};
 }
 
 // The total difference of every position over all points, through the row
@@ -268,12 +267,12 @@ void SumDifferences(const TrackerState& s, MatchWorkspace& ws, const SearchWindo
         const auto& c = *p.Entry;
         AbsolutePoint& a = ws.AbsolutePoints.emplace_back();
         a.Offset = ws.At(win.X.Lo + p.Dx, win.Y.Lo + p.Dy);
-        a.R = static_cast<std::int16_t>(c[pf::R]);
-        a.G = static_cast<std::int16_t>(c[pf::G]);
-        a.B = static_cast<std::int16_t>(c[pf::B]);
-        a.H = static_cast<std::int16_t>(c[pf::H]);
-        a.S = static_cast<std::int16_t>(c[pf::S]);
-        a.L = static_cast<std::int16_t>(c[pf::L]);
+        a.R = static_cast<std::int16_t>(c.R);
+        a.G = static_cast<std::int16_t>(c.G);
+        a.B = static_cast<std::int16_t>(c.B);
+        a.H = static_cast<std::int16_t>(c.H);
+        a.S = static_cast<std::int16_t>(c.S);
+        a.L = static_cast<std::int16_t>(c.L);
     }
     AbsoluteTask at;
     at.Rb = ws.Origin(MatchWorkspace::Rb);
@@ -316,9 +315,9 @@ void SumDifferences(const TrackerState& s, MatchWorkspace& ws, const SearchWindo
         // A range reaching a column's last position also takes the padding after it.
         if (r.Last == ny - 1)
             r.Last = len - 1;
-        r.DR = static_cast<std::int16_t>(c[pf::DR]);
-        r.DG = static_cast<std::int16_t>(c[pf::DG]);
-        r.DB = static_cast<std::int16_t>(c[pf::DB]);
+        r.DR = static_cast<std::int16_t>(c.DR);
+        r.DG = static_cast<std::int16_t>(c.DG);
+        r.DB = static_cast<std::int16_t>(c.DB);
         r.Tolerance = p.KernelTolerance;
     }
     RelativeTask rt;

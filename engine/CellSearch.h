@@ -16,9 +16,9 @@ namespace okulon {
 inline constexpr std::int32_t ScoreNumerator = 32000;
 
 // Entry i of cell k, or an empty record where the tables are shorter.
-const PointRecord& CellEntry(const TrackerState& s, int k, int i);
+const SamplePoint& CellEntry(const TrackerState& s, int k, int i);
 // Entry i of the live structure, or an empty record.
-const PointRecord& LiveEntry(const TrackerState& s, int i);
+const SamplePoint& LiveEntry(const TrackerState& s, int i);
 // Whether point i of the structure is left out (it lies outside the sample).
 bool ExcludedPoint(const TrackerState& s, int i);
 

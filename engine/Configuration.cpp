@@ -152,13 +152,12 @@ void SizeArrays(TrackerState& s)
     s.SampleMatrix.resize(static_cast<std::size_t>(s.CellCount) + 1);
     for (auto& cell : s.SampleMatrix)
         ResizePoints(cell, s.MaxPoints + 1);
-    ResizePoints(s.LivePoints, s.MaxPoints + 1);
+    ResizePoints(s.Live, s.MaxPoints + 1);
     s.CaptureBuffer.resize(static_cast<std::size_t>(s.TargetWidth + 1) * (s.TargetHeight + 2) * 4);
     s.RowKeys.resize(static_cast<std::size_t>(s.MatrixRows) + 1);
     s.PointChannelDiff.resize(static_cast<std::size_t>(s.MaxPoints) + 1);
 
-    for (auto& e : s.LivePoints)
-        std::fill_n(e.F.begin(), 11, 0);
+    s.Live.Clear();
     s.PointCount = 0;
     ClearCellFields(s, 0);
 }
@@ -209,7 +208,7 @@ void BlankMatrix(EngineContext& ctx)
     views.ClearStripes();
 
     for (auto& cell : s.SampleMatrix)
-        if (static_cast<int>(cell.size()) < s.MaxPoints + 1)
+        if (static_cast<int>(cell.Points.size()) < s.MaxPoints + 1)
             ResizePoints(cell, s.MaxPoints + 1);
     ClearCellFields(s, 0);
     s.CaptureRequested = false;
@@ -219,18 +218,22 @@ void BlankMatrix(EngineContext& ctx)
     ListAvailableSamples(ctx);
 }
 
-// Channel weights. Only slots 1..16 exist: characters after the 16th are
-// ignored. A character that is not a digit is reported and leaves its slot as
-// it was.
+// Channel weights. The formula is read for 16 characters, the first nine
+// weighing the channels in their order; the 7 after them are checked but
+// weigh nothing, and characters after the 16th are ignored. A character that
+// is not a digit is reported and leaves its weight as it was.
 void ApplyChannelFormula(TrackerState& s, const std::string& formula, std::vector<std::string>& errors)
 {
-    for (std::size_t i = 1; i <= formula.size() && i < s.ChannelWeights.size(); ++i) {
+    constexpr std::size_t FormulaLength = 16;
+    for (std::size_t i = 1; i <= formula.size() && i <= FormulaLength; ++i) {
         const char ch = formula[i - 1];
-        if (ch >= '0' && ch <= '9')
-            s.ChannelWeights[i] = static_cast<std::int16_t>(ch - '0');
-        else
+        if (ch >= '0' && ch <= '9') {
+            if (i <= static_cast<std::size_t>(ChannelCount))
+                s.ChannelWeights[ChannelNumbered(static_cast<int>(i))] = static_cast<std::int16_t>(ch - '0');
+        } else {
             errors.push_back("'" + std::string(1, ch) + "' is not a valid integer value (channel formula \"" +
                              formula + "\")");
+        }
     }
 }
 

@@ -30,8 +30,6 @@ constexpr int BarScale = 256;
 constexpr int StructureTiles = 3;
 constexpr int DotSize = 4;
 constexpr Color StructurePen = Black;
-// Slots of a channel-plane pixel.
-constexpr int PlaneRed = 1, PlaneGreen = 2, PlaneBlue = 3;
 
 const std::array<const char*, DiagramChannels> ChannelNames = {"R", "G", "B", "dR", "dG", "dB", "H", "S", "L"};
 
@@ -162,10 +160,10 @@ void DrawChannelDiagrams(TrackerState& s)
 {
     if (s.BestCell < 1 || static_cast<std::size_t>(s.BestCell) >= s.SampleMatrix.size())
         return;
-    const std::vector<PointRecord>& cell = s.SampleMatrix[static_cast<std::size_t>(s.BestCell)];
+    const std::vector<SamplePoint>& cell = s.SampleMatrix[static_cast<std::size_t>(s.BestCell)].Points;
     // Only points every table holds; tables shorter than PointCount would
     // otherwise be read past their end.
-    const int points = std::min({static_cast<int>(s.PointCount), static_cast<int>(s.LivePoints.size()) - 1,
+    const int points = std::min({static_cast<int>(s.PointCount), static_cast<int>(s.Live.Points.size()) - 1,
                                  static_cast<int>(cell.size()) - 1, static_cast<int>(s.PointChannelDiff.size()) - 1});
     if (points < 1)
         return;
@@ -178,9 +176,9 @@ void DrawChannelDiagrams(TrackerState& s)
     // Offsets and sample values come from files: the sums are taken in 64
     // bits and the differences held within the 32-bit table.
     auto pixelOf = [&](int p) -> const PlaneCell& {
-        const PointRecord& live = s.LivePoints[static_cast<std::size_t>(p)];
-        const auto px = std::clamp<long long>(static_cast<long long>(s.TrackX) + live.F[pf::Dx], 0, maxX);
-        const auto py = std::clamp<long long>(static_cast<long long>(s.TrackY) + live.F[pf::Dy], 0, maxY);
+        const SamplePoint& live = s.Live.Points[static_cast<std::size_t>(p)];
+        const auto px = std::clamp<long long>(static_cast<long long>(s.TrackX) + live.Dx, 0, maxX);
+        const auto py = std::clamp<long long>(static_cast<long long>(s.TrackY) + live.Dy, 0, maxY);
         return s.Plane(static_cast<int>(px), static_cast<int>(py));
     };
     auto scaled = [](long long value, long long sample) {
@@ -191,30 +189,30 @@ void DrawChannelDiagrams(TrackerState& s)
     std::int16_t brightness = 0;
     for (int p = 1; p <= points; ++p) {
         const PlaneCell& px = pixelOf(p);
-        const int r = px.Slot[PlaneRed], g = px.Slot[PlaneGreen], b = px.Slot[PlaneBlue];
+        const int r = px.R, g = px.G, b = px.B;
         brightness = static_cast<std::int16_t>(brightness + (r + g + b) / 3);
         if (!absolute)
             continue;
-        const PointRecord& c = cell[static_cast<std::size_t>(p)];
+        const SamplePoint& c = cell[static_cast<std::size_t>(p)];
         const Hsl hsl = DeriveChannels(r, g, b);
         auto& d = s.PointChannelDiff[static_cast<std::size_t>(p)];
-        d[diffslot::R] = scaled(r, c.F[pf::R]);
-        d[diffslot::G] = scaled(g, c.F[pf::G]);
-        d[diffslot::B] = scaled(b, c.F[pf::B]);
-        const long long hue = std::min<long long>(std::llabs(static_cast<long long>(hsl.H) - c.F[pf::H]),
-                                                  std::numeric_limits<int>::max());
+        d[diffslot::R] = scaled(r, c.R);
+        d[diffslot::G] = scaled(g, c.G);
+        d[diffslot::B] = scaled(b, c.B);
+        const long long hue =
+            std::min<long long>(std::llabs(static_cast<long long>(hsl.H) - c.H), std::numeric_limits<int>::max());
         d[diffslot::H] = scaled(FoldHue(static_cast<int>(hue)), 0);
-        d[diffslot::S] = scaled(hsl.S, c.F[pf::S]);
-        d[diffslot::L] = scaled(hsl.L, c.F[pf::L]);
+        d[diffslot::S] = scaled(hsl.S, c.S);
+        d[diffslot::L] = scaled(hsl.L, c.L);
     }
     const int mean = brightness / points;
     for (int p = 1; p <= points; ++p) {
         const PlaneCell& px = pixelOf(p);
-        const PointRecord& c = cell[static_cast<std::size_t>(p)];
+        const SamplePoint& c = cell[static_cast<std::size_t>(p)];
         auto& d = s.PointChannelDiff[static_cast<std::size_t>(p)];
-        d[diffslot::DR] = scaled(px.Slot[PlaneRed] - mean, c.F[pf::DR]);
-        d[diffslot::DG] = scaled(px.Slot[PlaneGreen] - mean, c.F[pf::DG]);
-        d[diffslot::DB] = scaled(px.Slot[PlaneBlue] - mean, c.F[pf::DB]);
+        d[diffslot::DR] = scaled(px.R - mean, c.DR);
+        d[diffslot::DG] = scaled(px.G - mean, c.DG);
+        d[diffslot::DB] = scaled(px.B - mean, c.DB);
     }
 
     ChannelChart& chart = s.Diagram.Channels;
@@ -233,11 +231,11 @@ void DrawChannelDiagrams(TrackerState& s)
             auto& slot = s.PointChannelDiff[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)];
             sum += slot;
             slot = std::min(slot, MaxShownDiff);
-            const PointRecord& live = s.LivePoints[static_cast<std::size_t>(p)];
-            if (!dots || live.F[pf::Tolerance] == ExcludedTolerance)
+            const SamplePoint& live = s.Live.Points[static_cast<std::size_t>(p)];
+            if (!dots || live.Tolerance == ExcludedTolerance)
                 continue;
-            const int x = cx + DotOffset(live.F[pf::Dx] * t);
-            const int y = cy + DotOffset(live.F[pf::Dy] * t);
+            const int x = cx + DotOffset(live.Dx * t);
+            const int y = cy + DotOffset(live.Dy * t);
             FilledEllipse(tiles, x, y, x + DotSize, y + DotSize, StructurePen, Rgb(255, 255 - slot, 255 - slot));
         }
         const int m = static_cast<int>(std::min<long long>(sum / points, MaxShownDiff));

@@ -32,7 +32,8 @@ int KernelRowLength(int positions);
 // The most points one kernel call takes.
 inline constexpr int MaxKernelPoints = 128;
 
-// The weights of slots 1..9 of the channel formula, each 0..9.
+// The weights of the nine channels in the formula's order (W1 red .. W9
+// lightness), each 0..9: the kernels take them by number.
 struct KernelWeights {
     std::int16_t W1, W2, W3, W4, W5, W6, W7, W8, W9;
 };

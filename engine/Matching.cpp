@@ -40,34 +40,34 @@ int AbsoluteDifference(const TrackerState& s, long long px, long long py, int k,
     std::int32_t sr = 0, sg = 0, sb = 0;
     for (long long x = std::max(px - kw, 0LL); x <= std::min(px + kw, PlaneSize - 1LL); ++x)
         for (long long y = std::max(py - kh, 0LL); y <= std::min(py + kh, PlaneSize - 1LL); ++y) {
-            const auto& c = s.Plane(static_cast<int>(x), static_cast<int>(y)).Slot;
-            sr += c[1];
-            sg += c[2];
-            sb += c[3];
+            const PlaneCell& c = s.Plane(static_cast<int>(x), static_cast<int>(y));
+            sr += c.R;
+            sg += c.G;
+            sb += c.B;
         }
     const int rb = static_cast<int>(sr / n), gb = static_cast<int>(sg / n), bb = static_cast<int>(sb / n);
     const Hsl hsl = DeriveChannels(rb, gb, bb);
-    const auto& c = CellEntry(s, k, i).F;
-    const auto& w = s.ChannelWeights;
-    const long long d = w[1] * std::llabs(rb - static_cast<long long>(c[pf::R])) +
-                        w[2] * std::llabs(gb - static_cast<long long>(c[pf::G])) +
-                        w[3] * std::llabs(bb - static_cast<long long>(c[pf::B])) +
-                        w[8] * std::llabs(hsl.S - static_cast<long long>(c[pf::S])) +
-                        w[7] * FoldHue(static_cast<int>(std::min<long long>(
-                                   std::llabs(hsl.H - static_cast<long long>(c[pf::H])), 1LL << 30))) +
-                        w[9] * std::llabs(hsl.L - static_cast<long long>(c[pf::L]));
+    const SamplePoint& c = CellEntry(s, k, i);
+    const ChannelWeightSet& w = s.ChannelWeights;
+    const long long d = w[Channel::R] * std::llabs(rb - static_cast<long long>(c.R)) +
+                        w[Channel::G] * std::llabs(gb - static_cast<long long>(c.G)) +
+                        w[Channel::B] * std::llabs(bb - static_cast<long long>(c.B)) +
+                        w[Channel::S] * std::llabs(hsl.S - static_cast<long long>(c.S)) +
+                        w[Channel::H] * FoldHue(static_cast<int>(std::min<long long>(
+                                            std::llabs(hsl.H - static_cast<long long>(c.H)), 1LL << 30))) +
+                        w[Channel::L] * std::llabs(hsl.L - static_cast<long long>(c.L));
     return static_cast<int>(std::min<long long>(d, 1LL << 30));
 }
 
 long long RelativeDifference(const TrackerState& s, long long px, long long py, int k, int i, int m)
 {
     const Rgb3 p = PlaneRgb(s, px, py);
-    const auto& c = CellEntry(s, k, i).F;
-    const auto& w = s.ChannelWeights;
-    const long long d = w[4] * std::llabs(p.R - m - static_cast<long long>(c[pf::DR])) +
-                        w[5] * std::llabs(p.G - m - static_cast<long long>(c[pf::DG])) +
-                        w[6] * std::llabs(p.B - m - static_cast<long long>(c[pf::DB])) -
-                        static_cast<long long>(c[pf::Tolerance]);
+    const SamplePoint& c = CellEntry(s, k, i);
+    const ChannelWeightSet& w = s.ChannelWeights;
+    const long long d = w[Channel::DR] * std::llabs(p.R - m - static_cast<long long>(c.DR)) +
+                        w[Channel::DG] * std::llabs(p.G - m - static_cast<long long>(c.DG)) +
+                        w[Channel::DB] * std::llabs(p.B - m - static_cast<long long>(c.DB)) -
+                        static_cast<long long>(c.Tolerance);
     return d < 0 ? 0 : d;
 }
 
@@ -76,11 +76,11 @@ std::optional<std::int32_t> RawScore(const TrackerState& s, int k, int x, int y)
     long long n = 0, s1 = 0;
     int msum = 0;
     for (int i = 1; i <= s.PointCount; ++i) {
-        const auto& c = CellEntry(s, k, i).F;
+        const SamplePoint& c = CellEntry(s, k, i);
         if (ExcludedPoint(s, i))
             continue;
-        const long long px = x + static_cast<long long>(c[pf::Dx]);
-        const long long py = y + static_cast<long long>(c[pf::Dy]);
+        const long long px = x + static_cast<long long>(c.Dx);
+        const long long py = y + static_cast<long long>(c.Dy);
         ++n;
         s1 += AbsoluteDifference(s, px, py, k, i);
         msum += Intensity(PlaneRgb(s, px, py));
@@ -91,9 +91,9 @@ std::optional<std::int32_t> RawScore(const TrackerState& s, int k, int x, int y)
     const int m = static_cast<int>(msum / n);
     long long s2 = 0;
     for (int i = 1; i <= s.PointCount; ++i) {
-        const auto& c = CellEntry(s, k, i).F;
-        const long long px = x + static_cast<long long>(c[pf::Dx]);
-        const long long py = y + static_cast<long long>(c[pf::Dy]);
+        const SamplePoint& c = CellEntry(s, k, i);
+        const long long px = x + static_cast<long long>(c.Dx);
+        const long long py = y + static_cast<long long>(c.Dy);
         if (py >= 2 && py < s.TargetHeight && px - s.KeyPointWidth >= 2 && px + s.KeyPointWidth < s.TargetWidth)
             s2 += RelativeDifference(s, px, py, k, i, m);
     }
@@ -208,7 +208,7 @@ void HandleLoss(EngineContext& ctx)
     if (s.LossCount == s.LossFrames) {
         s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
         s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
-        if (s.PointCount >= 1 || (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] >= 1))
+        if (s.PointCount >= 1 || (!s.Live.Points.empty() && s.Live.Count >= 1))
             DrawStructureOverlay(ctx);
     }
 }

@@ -37,11 +37,11 @@ void BuildPlaneIntegral(const TrackerState& s, long long x0, long long y0, long 
         const std::int32_t* p2 = t2 - stride;
         std::int32_t r0 = 0, r1 = 0, r2 = 0;
         for (std::size_t b = 1; b <= h; ++b) {
-            const auto& c = column[b - 1].Slot;
-            outside |= c[1] | c[2] | c[3];
-            r0 += c[1];
-            r1 += c[2];
-            r2 += c[3];
+            const PlaneCell& c = column[b - 1];
+            outside |= c.R | c.G | c.B;
+            r0 += c.R;
+            r1 += c.G;
+            r2 += c.B;
             t0[b] = p0[b] + r0;
             t1[b] = p1[b] + r1;
             t2[b] = p2[b] + r2;
@@ -132,10 +132,10 @@ void MatchWorkspace::ComputeRun(const TrackerState& s, long long x, long long ya
         const Hsl hsl = FastDeriveChannels(tables, avg[0], avg[1], avg[2]);
         int r = 0, g = 0, b = 0;
         if (column && y >= 0 && y < PlaneSize) {
-            const auto& c = column[y].Slot;
-            r = c[1];
-            g = c[2];
-            b = c[3];
+            const PlaneCell& c = column[y];
+            r = c.R;
+            g = c.G;
+            b = c.B;
         }
         *rbm = static_cast<std::int16_t>(avg[0]);
         *gbm = static_cast<std::int16_t>(avg[1]);

@@ -37,7 +37,7 @@ struct IndexRange {
     }
 };
 
-// The integral image of the three colours (slots 1..3) over the box X0..X1,
+// The integral image of the three colours (R, G, B) over the box X0..X1,
 // Y0..Y1 of the plane, laid out like the plane (x major): element
 // a * (Y1 - Y0 + 2) + b of a channel, for a in 0..X1 - X0 + 1 and b in
 // 0..Y1 - Y0 + 1, holds the sum over x in X0..X0 + a - 1, y in Y0..Y0 + b - 1.

@@ -175,8 +175,8 @@ void RecognitionLoop::StartHandling()
     s.MinCellScore = s.Wlim;
     s.PrevDecision = 0;
     s.LossCount = 0;
-    if (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] > 0)
-        s.PointCount = SaturateInt16(s.LivePoints[0].F[pf::HeaderCount]);
+    if (!s.Live.Points.empty() && s.Live.Count > 0)
+        s.PointCount = SaturateInt16(s.Live.Count);
     s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
     s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
 

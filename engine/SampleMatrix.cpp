@@ -22,14 +22,13 @@ void CellOrigin(const TrackerState& s, int k, int& x, int& y)
     y = (k - 1) / s.MatrixCols * s.SampleHeight;
 }
 
-// Copies the live points' fields 1..14 into cell k.
-void CopyLivePointsInto(TrackerState& s, std::vector<PointRecord>& cell)
+// Copies the live points 1..PointCount into the cell, as far as both tables hold them.
+void CopyLivePointsInto(TrackerState& s, SampleCell& cell)
 {
-    const int last = std::min({static_cast<int>(s.PointCount), static_cast<int>(cell.size()) - 1,
-                               static_cast<int>(s.LivePoints.size()) - 1});
+    const int last = std::min({static_cast<int>(s.PointCount), static_cast<int>(cell.Points.size()) - 1,
+                               static_cast<int>(s.Live.Points.size()) - 1});
     for (int p = 1; p <= last; ++p)
-        std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
-                    cell[static_cast<std::size_t>(p)].F.begin() + 1);
+        cell.Points[static_cast<std::size_t>(p)] = s.Live.Points[static_cast<std::size_t>(p)];
 }
 
 // One point as a structure lays it for the sampling.
@@ -40,20 +39,19 @@ struct LaidPoint {
     bool operator==(const LaidPoint&) const = default;
 };
 
-// The points of the structure held in a point table (header count in entry
-// 0), with the tolerance the sampling gives them for a sample of width x
-// height: a point outside the sample is excluded.
-std::vector<LaidPoint> LayoutOf(const std::vector<PointRecord>& points, int width, int height)
+// The points of a live structure, with the tolerance the sampling gives them
+// for a sample of width x height: a point outside the sample is excluded.
+std::vector<LaidPoint> LayoutOf(const LiveStructure& live, int width, int height)
 {
     std::vector<LaidPoint> layout;
-    if (points.empty())
+    if (live.Points.empty())
         return layout;
-    const int count = std::min<int>(points[0].F[pf::HeaderCount], static_cast<int>(points.size()) - 1);
+    const int count = std::min<int>(live.Count, static_cast<int>(live.Points.size()) - 1);
     for (int p = 1; p <= count; ++p) {
-        const auto& f = points[static_cast<std::size_t>(p)].F;
-        const bool inside = width >= 2 * std::llabs(static_cast<long long>(f[pf::Dx])) &&
-                            height >= 2 * std::llabs(static_cast<long long>(f[pf::Dy]));
-        layout.push_back({f[pf::Dx], f[pf::Dy], inside ? f[pf::Tolerance] : ExcludedTolerance});
+        const SamplePoint& f = live.Points[static_cast<std::size_t>(p)];
+        const bool inside = width >= 2 * std::llabs(static_cast<long long>(f.Dx)) &&
+                            height >= 2 * std::llabs(static_cast<long long>(f.Dy));
+        layout.push_back({f.Dx, f.Dy, inside ? f.Tolerance : ExcludedTolerance});
     }
     return layout;
 }
@@ -63,13 +61,13 @@ std::vector<LaidPoint> LayoutOf(const std::vector<PointRecord>& points, int widt
 // taken back.
 std::vector<LaidPoint> LayoutInForce(TrackerState& s)
 {
-    if (!s.LivePoints.empty() && s.LivePoints[0].F[pf::HeaderCount] > 0)
-        return LayoutOf(s.LivePoints, s.SampleWidth, s.SampleHeight);
-    const std::vector<PointRecord> live = s.LivePoints;
+    if (!s.Live.Points.empty() && s.Live.Count > 0)
+        return LayoutOf(s.Live, s.SampleWidth, s.SampleHeight);
+    const LiveStructure live = s.Live;
     const std::int16_t count = s.PointCount;
     SampleDefaultPattern(s, s.HalfSampleWidth, s.HalfSampleHeight);
-    std::vector<LaidPoint> layout = LayoutOf(s.LivePoints, s.SampleWidth, s.SampleHeight);
-    s.LivePoints = live;
+    std::vector<LaidPoint> layout = LayoutOf(s.Live, s.SampleWidth, s.SampleHeight);
+    s.Live = live;
     s.PointCount = count;
     return layout;
 }
@@ -80,13 +78,13 @@ bool CellFilled(const TrackerState& s, int k)
 {
     if (k < 0 || k >= static_cast<int>(s.SampleMatrix.size()))
         return false;
-    const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-    return !cell.empty() && cell[0].F[pf::FilledFlag] == 1;
+    const SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    return !cell.Points.empty() && cell.Filled;
 }
 
 RecomputeMode CurrentRecomputeMode(const TrackerState& s)
 {
-    const bool noStructure = s.LivePoints.empty() || s.LivePoints[0].F[pf::HeaderCount] == 0;
+    const bool noStructure = s.Live.Points.empty() || s.Live.Count == 0;
     return noStructure ? RecomputeMode::DefaultPattern : RecomputeMode::Structure;
 }
 
@@ -103,10 +101,10 @@ void StoreSample(EngineContext& ctx)
         CellOrigin(s, k, x, y);
         CopyRect(s.SamplePicture, 0, 0, s.SampleWidth, s.SampleHeight, s.MatrixBitmap, x, y);
         ctx.View().MatrixChanged();
-        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
         CopyLivePointsInto(s, cell);
-        if (!cell.empty())
-            cell[0].F[pf::FilledFlag] = 1;
+        if (!cell.Points.empty())
+            cell.Filled = true;
         ++s.MatrixRevision;
         ListAvailableSamples(ctx);
     }
@@ -130,19 +128,19 @@ void RecomputeCell(EngineContext& ctx, int k, RecomputeMode mode)
             if (x0 + i >= bmp.Width() || y0 + j >= bmp.Height())
                 continue;
             const Color px = bmp.Pixel(x0 + i, y0 + j);
-            auto& slot = s.Plane(i, j).Slot;
-            slot[1] = static_cast<std::int16_t>(RedOf(px));
-            slot[2] = static_cast<std::int16_t>(GreenOf(px));
-            slot[3] = static_cast<std::int16_t>(BlueOf(px));
+            PlaneCell& c = s.Plane(i, j);
+            c.R = static_cast<std::int16_t>(RedOf(px));
+            c.G = static_cast<std::int16_t>(GreenOf(px));
+            c.B = static_cast<std::int16_t>(BlueOf(px));
         }
     s.CellMode = static_cast<std::int16_t>(k);
     if (mode == RecomputeMode::DefaultPattern)
         SampleDefaultPattern(s, s.HalfSampleWidth, s.HalfSampleHeight);
     else
         SampleStructure(s, s.HalfSampleWidth, s.HalfSampleHeight);
-    auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-    if (!cell.empty())
-        cell[0].F[pf::FilledFlag] = 1;
+    SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    if (!cell.Points.empty())
+        cell.Filled = true;
     CopyLivePointsInto(s, cell);
     DrawStructureOverlay(ctx);
 }
@@ -150,9 +148,13 @@ void RecomputeCell(EngineContext& ctx, int k, RecomputeMode mode)
 void ClearCellFields(TrackerState& s, int firstEntry)
 {
     for (int k = 1; k <= s.CellCount && k < static_cast<int>(s.SampleMatrix.size()); ++k) {
-        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-        for (int p = firstEntry; p <= s.MaxPoints && p < static_cast<int>(cell.size()); ++p)
-            std::fill_n(cell[static_cast<std::size_t>(p)].F.begin(), 11, 0);
+        SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        const int last = std::min(s.MaxPoints, static_cast<int>(cell.Points.size()) - 1);
+        // Entry 0 stands for the cell itself: clearing it empties the cell.
+        if (firstEntry <= 0 && last >= 0)
+            cell.Filled = false;
+        for (int p = std::max(firstEntry, 1); p <= last; ++p)
+            cell.Points[static_cast<std::size_t>(p)].ClearAllButHsl();
     }
 }
 
@@ -176,8 +178,8 @@ void ListAvailableSamples(EngineContext& ctx)
     s.AvailableList.clear();
     std::string line;
     for (int k = 1; k <= s.CellCount && k < static_cast<int>(s.SampleMatrix.size()); ++k) {
-        const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-        const int flag = cell.empty() ? 0 : cell[0].F[pf::FilledFlag];
+        const SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        const int flag = !cell.Points.empty() && cell.Filled ? 1 : 0;
         line += std::to_string(flag);
         line += ' ';
         if ((k - 1) % s.MatrixCols == s.MatrixCols - 1) {
@@ -239,8 +241,8 @@ std::optional<std::string> ExchangeCells(EngineContext& ctx, int first, int seco
 
     auto& a = s.SampleMatrix[static_cast<std::size_t>(first)];
     auto& b = s.SampleMatrix[static_cast<std::size_t>(second)];
-    if (!a.empty() && !b.empty())
-        std::swap(a[0].F[pf::FilledFlag], b[0].F[pf::FilledFlag]);
+    if (!a.Points.empty() && !b.Points.empty())
+        std::swap(a.Filled, b.Filled);
 
     int ax = 0, ay = 0, bx = 0, by = 0;
     CellOrigin(s, first, ax, ay);
@@ -271,7 +273,7 @@ HeldSamples HoldSamples(const TrackerState& s)
     held.SampleHeight = s.SampleHeight;
     held.MaxPoints = s.MaxPoints;
     held.PointCount = s.PointCount;
-    held.LivePoints = s.LivePoints;
+    held.Live = s.Live;
     held.Cells = s.SampleMatrix;
     held.Picture = s.MatrixBitmap;
     return held;
@@ -281,10 +283,10 @@ bool HeldSamplesFit(TrackerState& s, const HeldSamples& held)
 {
     if (held.MatrixCols != s.MatrixCols || held.MatrixRows != s.MatrixRows || held.SampleWidth != s.SampleWidth ||
         held.SampleHeight != s.SampleHeight || held.MaxPoints != s.MaxPoints ||
-        held.Cells.size() != s.SampleMatrix.size() || held.LivePoints.size() != s.LivePoints.size())
+        held.Cells.size() != s.SampleMatrix.size() || held.Live.Points.size() != s.Live.Points.size())
         return false;
     // Samples taken without any point cannot be told apart from a change.
-    const std::vector<LaidPoint> taken = LayoutOf(held.LivePoints, held.SampleWidth, held.SampleHeight);
+    const std::vector<LaidPoint> taken = LayoutOf(held.Live, held.SampleWidth, held.SampleHeight);
     return !taken.empty() && taken == LayoutInForce(s);
 }
 
@@ -293,7 +295,7 @@ void RestoreHeldSamples(EngineContext& ctx, HeldSamples&& held)
     TrackerState& s = ctx.S;
     s.SampleMatrix = std::move(held.Cells);
     s.MatrixBitmap = std::move(held.Picture);
-    s.LivePoints = std::move(held.LivePoints);
+    s.Live = std::move(held.Live);
     s.PointCount = held.PointCount;
     ListAvailableSamples(ctx);
     ctx.View().MatrixChanged();

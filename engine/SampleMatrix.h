@@ -40,7 +40,8 @@ void PaintMatrixBlank(TrackerState& s);
 // The grey outline of every cell, over whatever the picture holds.
 void DrawCellOutlines(TrackerState& s);
 
-// Clears fields 0..10 of entries first..MaxPoints of every cell 1..CellCount.
+// Clears the points first..MaxPoints of every cell 1..CellCount (see
+// SamplePoint::ClearAllButHsl); a first of 0 also empties the cells.
 void ClearCellFields(TrackerState& s, int firstEntry);
 
 // Empties every cell, repaints the matrix picture blank and, unless
@@ -72,8 +73,8 @@ struct HeldSamples {
     std::int16_t SampleHeight = 0;
     std::int32_t MaxPoints = 0;
     std::int16_t PointCount = 0;
-    std::vector<PointRecord> LivePoints;
-    std::vector<std::vector<PointRecord>> Cells;
+    LiveStructure Live;
+    std::vector<SampleCell> Cells;
     Bitmap Picture;
 };
 

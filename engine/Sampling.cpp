@@ -16,28 +16,28 @@ Rgb3 PlaneRgb(const TrackerState& s, long long x, long long y)
     // than outside the plane.
     if (x < 0 || y < 0 || x >= PlaneSize || y >= PlaneSize)
         return {};
-    const auto& c = s.Plane(static_cast<int>(x), static_cast<int>(y)).Slot;
-    return {c[1], c[2], c[3]};
+    const PlaneCell& c = s.Plane(static_cast<int>(x), static_cast<int>(y));
+    return {c.R, c.G, c.B};
 }
 
-void SamplePoint(TrackerState& s, int n, int tolerance, long long px, long long py)
+void SamplePointAt(TrackerState& s, int n, int tolerance, long long px, long long py)
 {
-    if (n <= 0 || n >= static_cast<int>(s.LivePoints.size()))
+    if (n <= 0 || n >= static_cast<int>(s.Live.Points.size()))
         return;
-    auto& e = s.LivePoints[static_cast<std::size_t>(n)].F;
-    if (s.LivePoints[0].F[pf::HeaderCount] == 0) {
-        e[pf::Dx] = static_cast<std::int32_t>(px);
-        e[pf::Dy] = static_cast<std::int32_t>(py);
+    SamplePoint& e = s.Live.Points[static_cast<std::size_t>(n)];
+    if (s.Live.Count == 0) {
+        e.Dx = static_cast<std::int32_t>(px);
+        e.Dy = static_cast<std::int32_t>(py);
     }
     const Rgb3 c = PlaneRgb(s, px, py);
-    e[pf::R] = c.R;
-    e[pf::G] = c.G;
-    e[pf::B] = c.B;
+    e.R = c.R;
+    e.G = c.G;
+    e.B = c.B;
     const Hsl hsl = DeriveChannels(c.R, c.G, c.B);
-    e[pf::H] = hsl.H;
-    e[pf::S] = hsl.S;
-    e[pf::L] = hsl.L;
-    e[pf::Tolerance] = tolerance;
+    e.H = hsl.H;
+    e.S = hsl.S;
+    e.L = hsl.L;
+    e.Tolerance = tolerance;
 }
 
 int MeanBrightness(const TrackerState& s)
@@ -46,10 +46,10 @@ int MeanBrightness(const TrackerState& s)
         return 0;
     int sr = 0, sg = 0, sb = 0; // at most 100 points of 0..255: each sum fits 16 bits
     for (int i = 1; i <= s.PointCount; ++i) {
-        const auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-        sr += e[pf::R];
-        sg += e[pf::G];
-        sb += e[pf::B];
+        const SamplePoint& e = s.Live.Points[static_cast<std::size_t>(i)];
+        sr += e.R;
+        sg += e.G;
+        sb += e.B;
     }
     return (sr + sg + sb) / 3 / s.PointCount;
 }
@@ -59,10 +59,10 @@ namespace {
 void SetRelativeColours(TrackerState& s, int m)
 {
     for (int i = 1; i <= s.PointCount; ++i) {
-        auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-        e[pf::DR] = e[pf::R] - m;
-        e[pf::DG] = e[pf::G] - m;
-        e[pf::DB] = e[pf::B] - m;
+        SamplePoint& e = s.Live.Points[static_cast<std::size_t>(i)];
+        e.DR = e.R - m;
+        e.DG = e.G - m;
+        e.DB = e.B - m;
     }
 }
 
@@ -75,16 +75,16 @@ bool InsideSample(const TrackerState& s, long long dx, long long dy)
 
 void SampleDefaultPattern(TrackerState& s, int a, int b)
 {
-    // The pattern has up to 39 points. When LivePoints holds fewer entries
+    // The pattern has up to 39 points. When the live table holds fewer entries
     // (MaxPoints below 39) the points that do not fit are left out, so the
     // pattern is cut short instead of writing past the table.
-    const int capacity = static_cast<int>(s.LivePoints.size()) - 1;
+    const int capacity = static_cast<int>(s.Live.Points.size()) - 1;
     s.PointCount = 0;
     auto take = [&](long long x, long long y, int tolerance) {
         if (s.PointCount >= capacity)
             return;
         ++s.PointCount;
-        SamplePoint(s, s.PointCount, tolerance, x, y);
+        SamplePointAt(s, s.PointCount, tolerance, x, y);
     };
     take(a, b, 10);
     for (int k = -4; k <= 5; ++k) {
@@ -101,39 +101,39 @@ void SampleDefaultPattern(TrackerState& s, int a, int b)
     const int m = MeanBrightness(s);
     SetRelativeColours(s, m);
     for (int i = 1; i <= s.PointCount; ++i) {
-        auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-        e[pf::Dx] -= a;
-        e[pf::Dy] -= b;
-        if (!InsideSample(s, e[pf::Dx], e[pf::Dy]))
-            e[pf::Tolerance] = ExcludedTolerance;
+        SamplePoint& e = s.Live.Points[static_cast<std::size_t>(i)];
+        e.Dx -= a;
+        e.Dy -= b;
+        if (!InsideSample(s, e.Dx, e.Dy))
+            e.Tolerance = ExcludedTolerance;
     }
-    if (!s.LivePoints.empty()) {
-        s.LivePoints[0].F[pf::HeaderMean] = m;
-        s.LivePoints[0].F[pf::HeaderCount] = s.PointCount;
+    if (!s.Live.Points.empty()) {
+        s.Live.Mean = m;
+        s.Live.Count = s.PointCount;
     }
 }
 
 void SampleStructure(TrackerState& s, int a, int b)
 {
-    if (s.LivePoints.empty())
+    if (s.Live.Points.empty())
         return;
-    const int count = std::min<int>(s.LivePoints[0].F[pf::HeaderCount], static_cast<int>(s.LivePoints.size()) - 1);
+    const int count = std::min<int>(s.Live.Count, static_cast<int>(s.Live.Points.size()) - 1);
     if (count <= 0)
         return;
     s.PointCount = 0;
     for (int i = 1; i <= count; ++i) {
         ++s.PointCount;
-        const auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-        const long long dx = e[pf::Dx];
-        const long long dy = e[pf::Dy];
+        const SamplePoint& e = s.Live.Points[static_cast<std::size_t>(i)];
+        const long long dx = e.Dx;
+        const long long dy = e.Dy;
         if (InsideSample(s, dx, dy))
-            SamplePoint(s, i, e[pf::Tolerance], a + dx, b + dy);
+            SamplePointAt(s, i, e.Tolerance, a + dx, b + dy);
         else
-            SamplePoint(s, i, ExcludedTolerance, a, b);
+            SamplePointAt(s, i, ExcludedTolerance, a, b);
     }
     const int m = MeanBrightness(s);
     SetRelativeColours(s, m);
-    s.LivePoints[0].F[pf::HeaderMean] = m;
+    s.Live.Mean = m;
 }
 
 } // namespace okulon

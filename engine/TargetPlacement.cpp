@@ -27,10 +27,10 @@ void PlaceSample(EngineContext& ctx, int x, int y)
     s.TrackY = SaturateInt16(y);
     LimitTrackedPoint(s);
     s.LossCount = 0;
-    if (s.CellMode == -1 && !s.LivePoints.empty()) {
-        if (s.LivePoints[0].F[pf::HeaderCount] == 0)
+    if (s.CellMode == -1 && !s.Live.Points.empty()) {
+        if (s.Live.Count == 0)
             SampleDefaultPattern(s, s.TrackX, s.TrackY);
-        if (s.LivePoints[0].F[pf::HeaderCount] > 0)
+        if (s.Live.Count > 0)
             SampleStructure(s, s.TrackX, s.TrackY);
     }
     CopyTargetArea(ctx, s.Video, s.MirrorVideo);

@@ -10,6 +10,7 @@
 #include "Bitmap.h"
 #include "Diagrams.h"
 #include "KeyAction.h"
+#include "PointTables.h"
 #include "Ports.h"
 
 #include <array>
@@ -34,27 +35,15 @@ inline constexpr int SamplePictureSize = 1000;
 // The calibration's sound, next to the program.
 inline constexpr const char* CalibrationSoundFile = "Okulon.wav";
 
-// One pixel of the channel planes: slots 1..3 red, green, blue; 4..6 used by
-// the automatic calibration; 0, 7, 8 unused.
+// One pixel of the channel planes: its red, green and blue, and two
+// scratch values of the automatic calibration, which keeps there the red of
+// two frames taken a moment apart to find what changed between them.
 struct PlaneCell {
-    std::array<std::int16_t, 9> Slot{};
-};
-
-// Field numbers of a PointRecord.
-namespace pf {
-inline constexpr int Dx = 1, Dy = 2, R = 3, G = 4, B = 5, DR = 6, DG = 7, DB = 8, Tolerance = 10,
-                     H = 11, S = 12, L = 13, Extra = 14;
-// Header entry 0 of LivePoints: field 2 = number of structure points,
-// field 6 = mean brightness of the last sampling. Header entry 0 of a cell of
-// SampleMatrix: field 1 = filled flag.
-inline constexpr int HeaderCount = 2, HeaderMean = 6, FilledFlag = 1;
-} // namespace pf
-
-// One sampled point. LivePoints uses fields 0..17 and the cells of
-// SampleMatrix fields 0..16; both are held in this one record (field 17 of a
-// cell entry is simply never used).
-struct PointRecord {
-    std::array<std::int32_t, 18> F{};
+    std::int16_t R = 0;
+    std::int16_t G = 0;
+    std::int16_t B = 0;
+    std::int16_t CalibrationRedBefore = 0;
+    std::int16_t CalibrationRedAfter = 0;
 };
 
 // Per-cell result of one matching pass.
@@ -100,7 +89,7 @@ struct TrackerState {
     bool MirrorVideo = false;
     std::int16_t KeyPointWidth = 0;
     std::int16_t KeyPointHeight = 0;
-    std::array<std::int16_t, 17> ChannelWeights{}; // slots 1..9: R G B dR dG dB H S L
+    ChannelWeightSet ChannelWeights;
     std::int16_t TimeFrame = 0;
     Color StructureColor = 0;
     std::string ReceiverCaption;
@@ -123,8 +112,8 @@ struct TrackerState {
     Bitmap MatrixBitmap;  // the pictures of all cells
 
     // Points and samples.
-    std::vector<PointRecord> LivePoints;                 // entries 0..MaxPoints
-    std::vector<std::vector<PointRecord>> SampleMatrix;  // cells 0..CellCount, entries 0..MaxPoints
+    LiveStructure Live;                   // points 0..MaxPoints
+    std::vector<SampleCell> SampleMatrix; // cells 0..CellCount, each with points 0..MaxPoints
     std::vector<std::array<std::int32_t, 10>> PointChannelDiff; // per-point table of the structures diagram
     // Counts the changes to the samples a matrix file keeps (a sample stored,
     // cells exchanged, the matrix cleared or replaced), so that the layers
@@ -186,8 +175,5 @@ struct TrackerState {
 
 // Sets the sample size and the half sizes derived from it.
 void SetSampleSize(TrackerState& s, std::int16_t width, std::int16_t height);
-
-// Resizes a point table keeping the entries that still fit.
-void ResizePoints(std::vector<PointRecord>& table, int entries);
 
 } // namespace okulon

@@ -36,10 +36,13 @@ std::optional<std::string> Refuse(EngineContext& ctx, const std::string& text)
 }
 
 
-void SetFilledFlag(TrackerState& s, int k, int flag)
+void SetFilled(TrackerState& s, int k, bool filled)
 {
-    if (k >= 1 && k < static_cast<int>(s.SampleMatrix.size()) && !s.SampleMatrix[static_cast<std::size_t>(k)].empty())
-        s.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag] = flag;
+    if (k < 1 || k >= static_cast<int>(s.SampleMatrix.size()))
+        return;
+    SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    if (!cell.Points.empty())
+        cell.Filled = filled;
 }
 
 // Each cell is re-taken with the mode that holds at the moment it is taken:
@@ -206,7 +209,7 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
     // Every cell filled and re-taken from its picture.
     s.CaptureRequested = false;
     for (int k = 1; k <= s.CellCount; ++k)
-        SetFilledFlag(s, k, 1);
+        SetFilled(s, k, true);
     RecomputeFilledCells(ctx);
 
     // The white test: a cell whose sampled points are all pure white is
@@ -214,16 +217,16 @@ std::optional<std::string> LoadMatrixFile(EngineContext& ctx, const std::string&
     for (int k = 1; k <= s.CellCount; ++k) {
         if (!CellFilled(s, k))
             continue;
-        const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        const std::vector<SamplePoint>& cell = s.SampleMatrix[static_cast<std::size_t>(k)].Points;
         const int points = std::min<int>(s.PointCount, static_cast<int>(cell.size()) - 1);
         if (s.PointCount > 0 && points > 0) {
             long long sum = 0;
             for (int p = 1; p <= points; ++p) {
-                const auto& f = cell[static_cast<std::size_t>(p)].F;
-                sum += (static_cast<long long>(f[pf::R]) + f[pf::G] + f[pf::B]) / 3;
+                const SamplePoint& f = cell[static_cast<std::size_t>(p)];
+                sum += (static_cast<long long>(f.R) + f.G + f.B) / 3;
             }
             if (sum / s.PointCount == 255)
-                SetFilledFlag(s, k, 0);
+                SetFilled(s, k, false);
         }
     }
     ListAvailableSamples(ctx);
@@ -362,7 +365,7 @@ std::optional<std::string> ImportSampleFolder(EngineContext& ctx, const std::str
     for (auto& [k, entry] : cells) {
         const int r = (k - 1) / s.MatrixCols;
         CopyRect(entry.second, 0, 0, width, height, s.MatrixBitmap, entry.first * width, r * height);
-        SetFilledFlag(s, k, 1);
+        SetFilled(s, k, true);
     }
     s.CellMode = 0;
     ctx.View().MatrixChanged();

@@ -152,27 +152,25 @@ std::optional<std::string> LoadStructureFile(EngineContext& ctx, const std::stri
         // The point table is sized for the points kept (at most 100).
         count = static_cast<int>(content.Points.size());
         s.MaxPoints = count;
-        ResizePoints(s.LivePoints, count + 1);
-        for (auto& e : s.LivePoints)
-            std::fill_n(e.F.begin(), 11, 0);
+        ResizePoints(s.Live, count + 1);
+        s.Live.Clear();
         for (int k = 1; k <= count; ++k) {
             const StructurePoint& p = content.Points[static_cast<std::size_t>(k - 1)];
-            auto& e = s.LivePoints[static_cast<std::size_t>(k)].F;
-            e[pf::Dx] = p.Dx;
-            e[pf::Dy] = p.Dy;
-            e[pf::Tolerance] = p.Tolerance;
+            SamplePoint& e = s.Live.Points[static_cast<std::size_t>(k)];
+            e.Dx = p.Dx;
+            e.Dy = p.Dy;
+            e.Tolerance = p.Tolerance;
             if (2 * std::llabs(static_cast<long long>(p.Dx)) > s.SampleWidth ||
                 2 * std::llabs(static_cast<long long>(p.Dy)) > s.SampleHeight)
-                e[pf::Tolerance] = ExcludedTolerance;
+                e.Tolerance = ExcludedTolerance;
         }
     } else {
         // N of 0 or less: the file holds no structure. The default pattern is
         // used, as when no structure file exists; MaxPoints stays as it was.
-        for (auto& e : s.LivePoints)
-            std::fill_n(e.F.begin(), 11, 0);
+        s.Live.Clear();
     }
-    if (!s.LivePoints.empty())
-        s.LivePoints[0].F[pf::HeaderCount] = count;
+    if (!s.Live.Points.empty())
+        s.Live.Count = count;
     s.PointCount = static_cast<std::int16_t>(count);
 
     s.SampleMatrix.resize(static_cast<std::size_t>(std::max(s.CellCount, 0)) + 1);

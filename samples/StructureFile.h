@@ -34,8 +34,8 @@ inline constexpr std::size_t MaxStructureFileBytes = 16 * 1024 * 1024;
 std::optional<std::string> ParseStructureText(const std::string& text, StructureFileContent& out);
 
 // Reads path and, when the whole file is valid, makes it the structure: the
-// points go into LivePoints, the tables are resized, filled cells are re-taken
-// from their pictures and a new frame is captured. On an error nothing but the
+// points go into the live structure, the tables are resized, filled cells are
+// re-taken from their pictures and a new frame is captured. On an error nothing but the
 // log line and parameter 12 has changed, and the message is returned.
 std::optional<std::string> LoadStructureFile(EngineContext& ctx, const std::string& path);
 

@@ -90,9 +90,9 @@ TEST_F(AutoCalibrationTest, OneStepScriptTakesItsSampleOnTime)
     EXPECT_EQ(h.S.StatisticsLine, "0  0 X = 70 Y = 80");
 
     runUntil(9999); // countdown 2, 1, 0 of step 1; no sample yet
-    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 0);
+    EXPECT_FALSE(h.S.SampleMatrix[1].Filled);
     runUntil(10001);
-    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 1);
+    EXPECT_TRUE(h.S.SampleMatrix[1].Filled);
     EXPECT_EQ(prompt.NumberText(), "0");
     EXPECT_FALSE(cal.FrameLoopDone());
     runUntil(20000);
@@ -118,7 +118,7 @@ TEST_F(AutoCalibrationTest, StepOutsideTheMatrixLogsAndStoresNothing)
             lines.push_back(text);
     EXPECT_EQ(lines, (std::vector<std::string>{" T = 4, C = 1", " T = 0, C = 0", " T = -1, C = 2"}));
     for (int k = 1; k <= h.S.CellCount; ++k)
-        EXPECT_EQ(h.S.SampleMatrix[k][0].F[pf::FilledFlag], 0) << k;
+        EXPECT_FALSE(h.S.SampleMatrix[k].Filled) << k;
     EXPECT_EQ(h.S.CellMode, -1);
     EXPECT_TRUE(h.S.CaptureRequested);
 }
@@ -129,14 +129,14 @@ TEST_F(AutoCalibrationTest, BadScriptChangesNothing)
     runUntil(60000); // an empty script: step 0 alone
     cal.BeginEnding();
     cal.FinishEnding();
-    h.S.SampleMatrix[3][0].F[pf::FilledFlag] = 1;
+    h.S.SampleMatrix[3].Filled = true;
 
     script("1 1 0 1 2 2\n1 1 0 2 2 2 \n");
     const auto error = cal.Start();
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("line 2: \"2 \" is an invalid integer"), std::string::npos) << *error;
     EXPECT_FALSE(cal.Running());
-    EXPECT_EQ(h.S.SampleMatrix[3][0].F[pf::FilledFlag], 1);
+    EXPECT_TRUE(h.S.SampleMatrix[3].Filled);
 }
 
 TEST_F(AutoCalibrationTest, EmptyScriptRunsStepZeroOnly)
@@ -162,7 +162,7 @@ TEST_F(AutoCalibrationTest, AScriptThatIsNoFileIsRefusedBeforeThePrompt)
         std::filesystem::remove_all(file);
         if (c.folder)
             std::filesystem::create_directory(file);
-        h.S.SampleMatrix[3][0].F[pf::FilledFlag] = 1;
+        h.S.SampleMatrix[3].Filled = true;
         const auto error = cal.Start();
         ASSERT_TRUE(error);
         EXPECT_NE(error->find("\"" + file.string() + "\" nor \"Eye_2S1P2M.dat\""), std::string::npos) << *error;
@@ -170,7 +170,7 @@ TEST_F(AutoCalibrationTest, AScriptThatIsNoFileIsRefusedBeforeThePrompt)
         EXPECT_FALSE(cal.Running());
         EXPECT_FALSE(prompt.Visible());
         EXPECT_EQ(sound.Plays, 0);
-        EXPECT_EQ(h.S.SampleMatrix[3][0].F[pf::FilledFlag], 1);
+        EXPECT_TRUE(h.S.SampleMatrix[3].Filled);
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(AutoCalibrationTest, TheShippedScriptFillsTheDefaultMatrix)
     EXPECT_LT(clock.Now, 30000u);
     int open = 0, closed = 0;
     for (int k = 1; k <= h.S.CellCount; ++k) {
-        if (h.S.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag] == 0)
+        if (!h.S.SampleMatrix[static_cast<std::size_t>(k)].Filled)
             continue;
         const int row = (k - 1) / h.S.MatrixCols;
         EXPECT_LE(row, 1) << k;
@@ -224,7 +224,7 @@ TEST_F(AutoCalibrationTest, EyesFoundBetweenTwoChangedSpots)
     EXPECT_FLOAT_EQ(cal.EyeY(), (63.5f + 67.5f) / 2);
     EXPECT_EQ(h.S.StatisticsLine, "64  64 X = 64 Y = 66"); // 63.5 -> 64, 65.5 -> 66: halves away from zero
     runUntil(60000);
-    EXPECT_EQ(h.S.SampleMatrix[h.S.MatrixCols * 1 + 2][0].F[pf::FilledFlag], 1);
+    EXPECT_TRUE(h.S.SampleMatrix[h.S.MatrixCols * 1 + 2].Filled);
     cal.BeginEnding();
     EXPECT_TRUE(cal.FinishEnding());
 }
@@ -403,14 +403,14 @@ TEST_F(AutoCalibrationTest, StructurePointsFarOffThePictureAreNotDrawn)
     h.S.ShowStructureOnVideo = true;
     h.S.StructureColor = Rgb(1, 2, 3);
     h.S.PointCount = 3;
-    auto& cell = h.S.SampleMatrix[1];
+    auto& cell = h.S.SampleMatrix[1].Points;
     ASSERT_GE(cell.size(), 4u);
-    cell[1].F[pf::Dx] = std::numeric_limits<std::int32_t>::max() - 1;
-    cell[1].F[pf::Dy] = 0;
-    cell[2].F[pf::Dx] = 0;
-    cell[2].F[pf::Dy] = std::numeric_limits<std::int32_t>::min() + 1;
-    cell[3].F[pf::Dx] = 3;
-    cell[3].F[pf::Dy] = 4;
+    cell[1].Dx = std::numeric_limits<std::int32_t>::max() - 1;
+    cell[1].Dy = 0;
+    cell[2].Dx = 0;
+    cell[2].Dy = std::numeric_limits<std::int32_t>::min() + 1;
+    cell[3].Dx = 3;
+    cell[3].Dy = 4;
     cal.RunFrame();
     const int rx = RoundToInt16(cal.EyeX());
     const int ry = RoundToInt16(cal.EyeY());

@@ -15,9 +15,6 @@ public:
     std::vector<std::pair<std::string, int>> Lines;
 };
 
-// Channel k of a point, as the weights read it.
-constexpr int Field[10] = {0, pf::R, pf::G, pf::B, pf::DR, pf::DG, pf::DB, pf::H, pf::S, pf::L};
-
 // A matrix of cols x rows cells with `points` sampled points, every value 0.
 class WeightsTest : public ::testing::Test {
 protected:
@@ -38,20 +35,22 @@ protected:
         S.CellCount = cols * rows;
         S.MaxPoints = 100;
         S.PointCount = static_cast<std::int16_t>(points);
-        S.SampleMatrix.assign(static_cast<std::size_t>(S.CellCount) + 1, std::vector<PointRecord>(101));
-        S.ChannelWeights.fill(1);
+        S.SampleMatrix.assign(static_cast<std::size_t>(S.CellCount) + 1,
+                              SampleCell{false, std::vector<SamplePoint>(101)});
+        S.ChannelWeights.Fill(1);
     }
-    void Fill(int k) { S.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag] = 1; }
+    void Fill(int k) { S.SampleMatrix[static_cast<std::size_t>(k)].Filled = true; }
     void Set(int k, int p, int channel, int value)
     {
         Fill(k);
-        S.SampleMatrix[static_cast<std::size_t>(k)][static_cast<std::size_t>(p)].F[Field[channel]] = value;
+        SamplePoint& point = S.SampleMatrix[static_cast<std::size_t>(k)].Points[static_cast<std::size_t>(p)];
+        point[ChannelNumbered(channel)] = value;
     }
     std::string Weights() const
     {
         std::string out;
-        for (int k = 1; k <= 9; ++k)
-            out += std::to_string(S.ChannelWeights[static_cast<std::size_t>(k)]);
+        for (Channel ch : AllChannels)
+            out += std::to_string(S.ChannelWeights[ch]);
         return out;
     }
 
@@ -62,7 +61,7 @@ protected:
 };
 
 struct Value {
-    int cell, point, channel, value;
+    int cell, point, channel, value; // channel 1..9 as the formula counts them
 };
 
 struct WeightsCase {

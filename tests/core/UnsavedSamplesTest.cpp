@@ -126,7 +126,7 @@ TEST_P(ApplyWithUnsavedSamples, KeepsThemUnlessTheMatrixMustBeReloaded)
         f.write(c.structure);
         f.close();
         ASSERT_TRUE(core->ApplyCurrentSettings().empty());
-        ASSERT_EQ(core->State().LivePoints[0].F[pf::HeaderCount], 4);
+        ASSERT_EQ(core->State().Live.Count, 4);
     }
     StoreSampleInCell(1);
     StoreSampleInCell(6);
@@ -146,9 +146,10 @@ TEST_P(ApplyWithUnsavedSamples, KeepsThemUnlessTheMatrixMustBeReloaded)
         ASSERT_EQ(after.SampleMatrix.size(), before.SampleMatrix.size());
         for (std::size_t k = 1; k < after.SampleMatrix.size(); ++k) {
             SCOPED_TRACE(k);
-            ASSERT_EQ(after.SampleMatrix[k].size(), before.SampleMatrix[k].size());
-            for (std::size_t p = 0; p < after.SampleMatrix[k].size(); ++p)
-                EXPECT_EQ(after.SampleMatrix[k][p].F, before.SampleMatrix[k][p].F) << "point " << p;
+            ASSERT_EQ(after.SampleMatrix[k].Points.size(), before.SampleMatrix[k].Points.size());
+            EXPECT_EQ(after.SampleMatrix[k].Filled, before.SampleMatrix[k].Filled);
+            for (std::size_t p = 0; p < after.SampleMatrix[k].Points.size(); ++p)
+                EXPECT_EQ(after.SampleMatrix[k].Points[p], before.SampleMatrix[k].Points[p]) << "point " << p;
         }
         EXPECT_EQ(after.PointCount, before.PointCount);
         EXPECT_EQ(after.AvailableList, before.AvailableList);

@@ -32,7 +32,7 @@ protected:
     {
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y)
-                h.S.Plane(x, y).Slot = {0, -1, -1, -1, 0, 0, 0, 0, 0};
+                h.S.Plane(x, y) = PlaneCell{-1, -1, -1};
     }
     Harness h;
 };
@@ -44,13 +44,13 @@ TEST_F(CaptureTest, FillsOnlyTheInnerPartOfTheTargetArea)
     CaptureFrame(h.Ctx);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) {
-            const auto& c = h.S.Plane(x, y).Slot;
+            const PlaneCell& c = h.S.Plane(x, y);
             if (x >= 1 && x <= 4 && y >= 1 && y <= 3) {
-                EXPECT_EQ(c[1], 170 + x) << x << "," << y;
-                EXPECT_EQ(c[2], 75 + y);
-                EXPECT_EQ(c[3], 7);
+                EXPECT_EQ(c.R, 170 + x) << x << "," << y;
+                EXPECT_EQ(c.G, 75 + y);
+                EXPECT_EQ(c.B, 7);
             } else {
-                EXPECT_EQ(c[1], -1) << x << "," << y;
+                EXPECT_EQ(c.R, -1) << x << "," << y;
             }
         }
     EXPECT_EQ(h.S.Video.Pixel(0, 0), Rgb(170, 75, 7));
@@ -67,10 +67,10 @@ TEST_F(CaptureTest, MirrorPutsTheFirstScreenColumnLast)
     h.Apply();
     Sentinel();
     CaptureFrame(h.Ctx);
-    EXPECT_EQ(h.S.Plane(4, 1).Slot[1], 170);
-    EXPECT_EQ(h.S.Plane(1, 1).Slot[1], 173);
+    EXPECT_EQ(h.S.Plane(4, 1).R, 170);
+    EXPECT_EQ(h.S.Plane(1, 1).R, 173);
     // Screen column 174 lands in column 0, which the spreading skips.
-    EXPECT_EQ(h.S.Plane(0, 1).Slot[1], -1);
+    EXPECT_EQ(h.S.Plane(0, 1).R, -1);
     EXPECT_EQ(h.S.Video.Pixel(0, 0), Rgb(174, 75, 7));
 }
 
@@ -99,10 +99,10 @@ TEST(PlaceSampleTest, SamplingModeLaysThePatternAndCopiesTheSamplePicture)
     PlaceSample(h.Ctx, 70, 80);
     EXPECT_EQ(h.S.LossCount, 0);
     EXPECT_EQ(h.S.PointCount, 37);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 37);
+    EXPECT_EQ(h.S.Live.Count, 37);
     // Centre point: the plane at (70, 80) is screen (240, 155).
-    EXPECT_EQ(h.S.LivePoints[1].F[pf::R], 240);
-    EXPECT_EQ(h.S.LivePoints[1].F[pf::G], 155);
+    EXPECT_EQ(h.S.Live.Points[1].R, 240);
+    EXPECT_EQ(h.S.Live.Points[1].G, 155);
     // The sample picture holds the tracked rectangle with its grey outline.
     EXPECT_EQ(h.S.SamplePicture.Pixel(0, 0), Rgb(80, 80, 80));
     EXPECT_EQ(h.S.SamplePicture.Pixel(5, 5), Rgb(170 + 15, 75 + 55, 7));

@@ -38,12 +38,12 @@ TEST(ApplyConfigurationTest, DefaultsGiveTheDefaultGeometry)
     EXPECT_EQ(s.KeyPointWidth, 1);
     EXPECT_EQ(s.KeyPointHeight, 1);
     EXPECT_EQ(s.CaptureOrigin, (PointI16{170, 75}));
-    for (int i = 1; i <= 9; ++i)
-        EXPECT_EQ(s.ChannelWeights[static_cast<std::size_t>(i)], 1);
+    for (Channel ch : AllChannels)
+        EXPECT_EQ(s.ChannelWeights[ch], 1);
     EXPECT_EQ(s.StructureColor, White);
     EXPECT_EQ(s.SampleMatrix.size(), 17u);
-    EXPECT_EQ(s.SampleMatrix[1].size(), 101u);
-    EXPECT_EQ(s.LivePoints.size(), 101u);
+    EXPECT_EQ(s.SampleMatrix[1].Points.size(), 101u);
+    EXPECT_EQ(s.Live.Points.size(), 101u);
     EXPECT_EQ(s.CaptureBuffer.size(), 141u * 162u * 4u);
     EXPECT_EQ(s.MatrixBitmap.Width(), 480);
     EXPECT_EQ(s.MatrixBitmap.Height(), 240);
@@ -248,24 +248,31 @@ TEST(ApplyConfigurationTest, ChannelFormula)
     Harness h;
     h.P.Set(Param::ChannelFormula, "123456789");
     h.Apply();
-    for (int i = 1; i <= 9; ++i)
-        EXPECT_EQ(h.S.ChannelWeights[static_cast<std::size_t>(i)], i);
-    // A shorter formula leaves the slots after it as they were.
+    for (Channel ch : AllChannels)
+        EXPECT_EQ(h.S.ChannelWeights[ch], NumberOf(ch));
+    // A shorter formula leaves the weights after it as they were.
     h.P.Set(Param::ChannelFormula, "00");
     h.Apply();
-    EXPECT_EQ(h.S.ChannelWeights[1], 0);
-    EXPECT_EQ(h.S.ChannelWeights[2], 0);
-    EXPECT_EQ(h.S.ChannelWeights[3], 3);
-    // Beyond 16 characters nothing is written past the weights.
+    EXPECT_EQ(h.S.ChannelWeights[Channel::R], 0);
+    EXPECT_EQ(h.S.ChannelWeights[Channel::G], 0);
+    EXPECT_EQ(h.S.ChannelWeights[Channel::B], 3);
+    // A formula of 40 characters: the first nine are the weights, the rest
+    // weigh nothing.
     h.P.Set(Param::ChannelFormula, std::string(40, '5'));
     EXPECT_TRUE(h.Apply().Ok());
-    EXPECT_EQ(h.S.ChannelWeights[16], 5);
-    // A non-digit is an error; its slot keeps its value.
+    for (Channel ch : AllChannels)
+        EXPECT_EQ(h.S.ChannelWeights[ch], 5);
+    // Characters 10..16 are still checked; those after the 16th are not read.
+    h.P.Set(Param::ChannelFormula, std::string(15, '5') + "x");
+    EXPECT_EQ(h.Apply().Errors.size(), 1u);
+    h.P.Set(Param::ChannelFormula, std::string(16, '5') + "x");
+    EXPECT_TRUE(h.Apply().Ok());
+    // A non-digit is an error; its weight keeps its value.
     h.P.Set(Param::ChannelFormula, "1x1111111");
     const ApplyResult r = h.Apply();
     EXPECT_EQ(r.Errors.size(), 1u);
-    EXPECT_EQ(h.S.ChannelWeights[2], 5);
-    EXPECT_EQ(h.S.ChannelWeights[1], 1);
+    EXPECT_EQ(h.S.ChannelWeights[Channel::G], 5);
+    EXPECT_EQ(h.S.ChannelWeights[Channel::R], 1);
 }
 
 TEST(ParseStructureColorTest, Texts)
@@ -283,18 +290,18 @@ TEST(ApplyConfigurationTest, ClearsSamplesAndStructure)
 {
     Harness h;
     h.Apply();
-    h.S.SampleMatrix[3][0].F[pf::FilledFlag] = 1;
-    h.S.SampleMatrix[3][5].F[pf::R] = 77;
-    h.S.SampleMatrix[3][5].F[pf::H] = 200;
-    h.S.LivePoints[0].F[pf::HeaderCount] = 4;
+    h.S.SampleMatrix[3].Filled = true;
+    h.S.SampleMatrix[3].Points[5].R = 77;
+    h.S.SampleMatrix[3].Points[5].H = 200;
+    h.S.Live.Count = 4;
     h.S.PointCount = 4;
     h.S.CellMode = 3;
     h.S.CaptureRequested = true;
     h.Apply();
-    EXPECT_EQ(h.S.SampleMatrix[3][0].F[pf::FilledFlag], 0);
-    EXPECT_EQ(h.S.SampleMatrix[3][5].F[pf::R], 0);
-    EXPECT_EQ(h.S.SampleMatrix[3][5].F[pf::H], 200); // fields above 10 are kept
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 0);
+    EXPECT_FALSE(h.S.SampleMatrix[3].Filled);
+    EXPECT_EQ(h.S.SampleMatrix[3].Points[5].R, 0);
+    EXPECT_EQ(h.S.SampleMatrix[3].Points[5].H, 200); // fields above 10 are kept
+    EXPECT_EQ(h.S.Live.Count, 0);
     EXPECT_EQ(h.S.PointCount, 0);
     EXPECT_EQ(h.S.CellMode, 0);
     EXPECT_FALSE(h.S.CaptureRequested);
@@ -394,8 +401,8 @@ TEST(ApplyConfigurationTest, ShrinkingKeepsArraysConsistent)
     h.P.Set(Param::MaxStructurePoints, "5");
     h.Apply();
     EXPECT_EQ(h.S.SampleMatrix.size(), 2u);
-    EXPECT_EQ(h.S.SampleMatrix[1].size(), 6u);
-    EXPECT_EQ(h.S.LivePoints.size(), 6u);
+    EXPECT_EQ(h.S.SampleMatrix[1].Points.size(), 6u);
+    EXPECT_EQ(h.S.Live.Points.size(), 6u);
     EXPECT_EQ(h.S.RowKeys.size(), 2u);
 }
 

@@ -145,8 +145,8 @@ struct ChannelFixture : ::testing::Test {
         s.TargetHeight = 40;
         SetSampleSize(s, 20, 10);
         s.PointCount = 1;
-        s.LivePoints.resize(2);
-        s.SampleMatrix.assign(11, std::vector<PointRecord>(2));
+        ResizePoints(s.Live, 2);
+        s.SampleMatrix.assign(11, SampleCell{false, std::vector<SamplePoint>(2)});
         s.PointChannelDiff.resize(2);
         s.TrackX = 20;
         s.TrackY = 20;
@@ -155,12 +155,12 @@ struct ChannelFixture : ::testing::Test {
     }
     void SetPixel(int x, int y, int r, int g, int b)
     {
-        auto& slot = s.Plane(x, y).Slot;
-        slot[1] = static_cast<std::int16_t>(r);
-        slot[2] = static_cast<std::int16_t>(g);
-        slot[3] = static_cast<std::int16_t>(b);
+        PlaneCell& c = s.Plane(x, y);
+        c.R = static_cast<std::int16_t>(r);
+        c.G = static_cast<std::int16_t>(g);
+        c.B = static_cast<std::int16_t>(b);
     }
-    PointRecord& Sample(int cell) { return s.SampleMatrix[static_cast<std::size_t>(cell)][1]; }
+    SamplePoint& Sample(int cell) { return s.SampleMatrix[static_cast<std::size_t>(cell)].Points[1]; }
 
     TrackerState s;
 };
@@ -169,16 +169,16 @@ struct ChannelFixture : ::testing::Test {
 // brightness 70; the sample's values make each channel's difference known.
 TEST_F(ChannelFixture, DifferencesOfTheBestCell)
 {
-    PointRecord& c = Sample(1);
-    c.F[pf::R] = 100;  // 20 -> 80
-    c.F[pf::G] = 60;   // 0
-    c.F[pf::B] = 0;    // 30 -> 120
-    c.F[pf::DR] = 40;  // 120 - 70 - 40 = 10 -> 40
-    c.F[pf::DG] = -10; // 0
-    c.F[pf::DB] = 0;   // |30 - 70| = 40 -> 160
-    c.F[pf::H] = 215;  // 195, folded to 15 -> 60
-    c.F[pf::S] = 100;  // 91 -> 364, shown as 255
-    c.F[pf::L] = 75;   // 0
+    SamplePoint& c = Sample(1);
+    c.R = 100;  // 20 -> 80
+    c.G = 60;   // 0
+    c.B = 0;    // 30 -> 120
+    c.DR = 40;  // 120 - 70 - 40 = 10 -> 40
+    c.DG = -10; // 0
+    c.DB = 0;   // |30 - 70| = 40 -> 160
+    c.H = 215;  // 195, folded to 15 -> 60
+    c.S = 100;  // 91 -> 364, shown as 255
+    c.L = 75;   // 0
     s.BestCell = 1;
     DrawChannelDiagrams(s);
     const std::array<int, 9> means{80, 0, 120, 40, 0, 160, 60, 255, 0};
@@ -190,8 +190,8 @@ TEST_F(ChannelFixture, DifferencesOfTheBestCell)
 // Points outside the target area are read at its nearest edge.
 TEST_F(ChannelFixture, PositionsAreClampedToTheTarget)
 {
-    s.LivePoints[1].F[pf::Dx] = 500;
-    s.LivePoints[1].F[pf::Dy] = -500;
+    s.Live.Points[1].Dx = 500;
+    s.Live.Points[1].Dy = -500;
     SetPixel(40, 0, 30, 0, 0);
     s.BestCell = 1;
     DrawChannelDiagrams(s);
@@ -244,7 +244,7 @@ TEST_F(ChannelFixture, CellTenRefreshesOnlyTheRelativeChannels)
 {
     s.PointChannelDiff[1] = {0, 7, 7, 7, 7, 7, 7, 7, 7, 7};
     s.BestCell = 10;
-    Sample(10).F[pf::DR] = 50; // 120 - 70 - 50 = 0
+    Sample(10).DR = 50; // 120 - 70 - 50 = 0
     DrawChannelDiagrams(s);
     const std::array<std::int32_t, 10> expected{0, 7, 7, 7, 0, 4 * 10, 4 * 40, 7, 7, 7};
     EXPECT_EQ(s.PointChannelDiff[1], expected);
@@ -304,13 +304,13 @@ TEST_P(StructureTilesTest, OneDotPerTile)
 {
     const TileCase& c = GetParam();
     s.PointCount = 2;
-    s.LivePoints.resize(3);
-    s.SampleMatrix.assign(11, std::vector<PointRecord>(3));
+    ResizePoints(s.Live, 3);
+    s.SampleMatrix.assign(11, SampleCell{false, std::vector<SamplePoint>(3)});
     s.PointChannelDiff.resize(3);
-    s.LivePoints[1].F[pf::Dx] = -3;
-    s.LivePoints[1].F[pf::Dy] = 2;
-    s.LivePoints[2].F[pf::Dx] = 5;
-    s.LivePoints[2].F[pf::Tolerance] = ExcludedTolerance;
+    s.Live.Points[1].Dx = -3;
+    s.Live.Points[1].Dy = 2;
+    s.Live.Points[2].Dx = 5;
+    s.Live.Points[2].Tolerance = ExcludedTolerance;
     SetPixel(17, 22, 120, 60, 30);
     ResizeStructuresDiagram(s, c.width, c.height);
     SetStructuresDiagramShown(s, true);
@@ -346,7 +346,7 @@ TEST_F(ChannelFixture, StructuresAreNeverClearedBetweenPasses)
     s.PointChannelDiff[1] = {0, 100, 0, 0, 0, 0, 0, 0, 0, 0};
     s.BestCell = 10;
     DrawChannelDiagrams(s);
-    s.LivePoints[1].F[pf::Dx] = 6; // the point moves right
+    s.Live.Points[1].Dx = 6; // the point moves right
     DrawChannelDiagrams(s);
     // R tile centre (10, 5): old dot inside at (11, 6), new one at (17, 6).
     EXPECT_EQ(s.Diagram.Structures.Pixel(11, 6), Rgb(255, 155, 155));
@@ -374,10 +374,10 @@ TEST_F(ChannelFixture, NoPointsOrNoBestCellDrawsNothing)
 // largest differences and dots off the picture, without overflowing.
 TEST_F(ChannelFixture, ExtremeSampleValuesAndOffsets)
 {
-    for (int f : {pf::R, pf::G, pf::B, pf::DR, pf::DG, pf::DB, pf::H, pf::S, pf::L})
-        Sample(1).F[static_cast<std::size_t>(f)] = std::numeric_limits<std::int32_t>::min();
-    s.LivePoints[1].F[pf::Dx] = std::numeric_limits<std::int32_t>::max();
-    s.LivePoints[1].F[pf::Dy] = std::numeric_limits<std::int32_t>::min();
+    for (Channel ch : AllChannels)
+        Sample(1)[ch] = std::numeric_limits<std::int32_t>::min();
+    s.Live.Points[1].Dx = std::numeric_limits<std::int32_t>::max();
+    s.Live.Points[1].Dy = std::numeric_limits<std::int32_t>::min();
     ResizeStructuresDiagram(s, 60, 30);
     SetStructuresDiagramShown(s, true);
     s.BestCell = 1;
@@ -456,8 +456,8 @@ TEST_P(DiagramsFromMatchingTest, MatchingPassFeedsTheCharts)
     const bool cells = h.S.CellCount >= 1;
     h.S.PointCount = 1;
     if (cells) {
-        h.S.LivePoints[0].F[pf::HeaderCount] = 1;
-        h.S.SampleMatrix[1][0].F[pf::FilledFlag] = 1;
+        h.S.Live.Count = 1;
+        h.S.SampleMatrix[1].Filled = true;
     }
     MatchFrame(h.Ctx);
     EXPECT_EQ(h.S.Diagram.Stripes.Cursor, 1);

@@ -14,20 +14,27 @@
 
 namespace okulon::oracle {
 
-inline int PlaneSlot(const TrackerState& s, long long x, long long y, int slot)
+// The pixel at (x, y); outside the plane it is black.
+inline PlaneCell Pixel(const TrackerState& s, long long x, long long y)
 {
     if (x < 0 || y < 0 || x > 200 || y > 200)
-        return 0;
-    return s.Plane(static_cast<int>(x), static_cast<int>(y)).Slot[static_cast<std::size_t>(slot)];
+        return {};
+    return s.Plane(static_cast<int>(x), static_cast<int>(y));
 }
 
-inline const PointRecord& Entry(const TrackerState& s, int k, int i)
+inline const SamplePoint& Entry(const TrackerState& s, int k, int i)
 {
-    static const PointRecord zero{};
+    static const SamplePoint zero{};
     if (k >= static_cast<int>(s.SampleMatrix.size()))
         return zero;
-    const auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-    return i < static_cast<int>(cell.size()) ? cell[static_cast<std::size_t>(i)] : zero;
+    const auto& points = s.SampleMatrix[static_cast<std::size_t>(k)].Points;
+    return i < static_cast<int>(points.size()) ? points[static_cast<std::size_t>(i)] : zero;
+}
+
+inline bool Filled(const TrackerState& s, int k)
+{
+    return k < static_cast<int>(s.SampleMatrix.size()) && !s.SampleMatrix[static_cast<std::size_t>(k)].Points.empty() &&
+           s.SampleMatrix[static_cast<std::size_t>(k)].Filled;
 }
 
 inline long long AbsoluteDifference(const TrackerState& s, long long px, long long py, int k, int i)
@@ -37,31 +44,31 @@ inline long long AbsoluteDifference(const TrackerState& s, long long px, long lo
     int sr = 0, sg = 0, sb = 0;
     for (long long x = px - kw; x <= px + kw; ++x)
         for (long long y = py - kh; y <= py + kh; ++y) {
-            sr += PlaneSlot(s, x, y, 1);
-            sg += PlaneSlot(s, x, y, 2);
-            sb += PlaneSlot(s, x, y, 3);
+            sr += Pixel(s, x, y).R;
+            sg += Pixel(s, x, y).G;
+            sb += Pixel(s, x, y).B;
         }
     const int rb = static_cast<int>(sr / n), gb = static_cast<int>(sg / n), bb = static_cast<int>(sb / n);
     const Hsl hsl = DeriveChannels(rb, gb, bb);
-    const auto& c = Entry(s, k, i).F;
+    const auto& c = Entry(s, k, i);
     const auto& w = s.ChannelWeights;
-    long long h = std::llabs(hsl.H - static_cast<long long>(c[pf::H]));
+    long long h = std::llabs(hsl.H - static_cast<long long>(c.H));
     if (h > 180)
         h -= 180;
-    return w[1] * std::llabs(rb - static_cast<long long>(c[pf::R])) +
-           w[2] * std::llabs(gb - static_cast<long long>(c[pf::G])) +
-           w[3] * std::llabs(bb - static_cast<long long>(c[pf::B])) +
-           w[8] * std::llabs(hsl.S - static_cast<long long>(c[pf::S])) + w[7] * h +
-           w[9] * std::llabs(hsl.L - static_cast<long long>(c[pf::L]));
+    return w[Channel::R] * std::llabs(rb - static_cast<long long>(c.R)) +
+           w[Channel::G] * std::llabs(gb - static_cast<long long>(c.G)) +
+           w[Channel::B] * std::llabs(bb - static_cast<long long>(c.B)) +
+           w[Channel::S] * std::llabs(hsl.S - static_cast<long long>(c.S)) + w[Channel::H] * h +
+           w[Channel::L] * std::llabs(hsl.L - static_cast<long long>(c.L));
 }
 
 inline long long RelativeDifference(const TrackerState& s, long long px, long long py, int k, int i, long long m)
 {
-    const auto& c = Entry(s, k, i).F;
+    const auto& c = Entry(s, k, i);
     const auto& w = s.ChannelWeights;
-    const long long d = w[4] * std::llabs(PlaneSlot(s, px, py, 1) - m - c[pf::DR]) +
-                        w[5] * std::llabs(PlaneSlot(s, px, py, 2) - m - c[pf::DG]) +
-                        w[6] * std::llabs(PlaneSlot(s, px, py, 3) - m - c[pf::DB]) - c[pf::Tolerance];
+    const long long d = w[Channel::DR] * std::llabs(Pixel(s, px, py).R - m - c.DR) +
+                        w[Channel::DG] * std::llabs(Pixel(s, px, py).G - m - c.DG) +
+                        w[Channel::DB] * std::llabs(Pixel(s, px, py).B - m - c.DB) - c.Tolerance;
     return d < 0 ? 0 : d;
 }
 
@@ -69,21 +76,21 @@ inline std::optional<long long> RawScore(const TrackerState& s, int k, long long
 {
     long long n = 0, s1 = 0, m = 0;
     for (int i = 1; i <= s.PointCount; ++i) {
-        const long long px = x + Entry(s, k, i).F[pf::Dx];
-        const long long py = y + Entry(s, k, i).F[pf::Dy];
-        if (s.LivePoints[static_cast<std::size_t>(i)].F[pf::Tolerance] == 999)
+        const long long px = x + Entry(s, k, i).Dx;
+        const long long py = y + Entry(s, k, i).Dy;
+        if (s.Live.Points[static_cast<std::size_t>(i)].Tolerance == 999)
             continue;
         n += 1;
         s1 += AbsoluteDifference(s, px, py, k, i);
-        m += (PlaneSlot(s, px, py, 1) + PlaneSlot(s, px, py, 2) + PlaneSlot(s, px, py, 3)) / 3;
+        m += (Pixel(s, px, py).R + Pixel(s, px, py).G + Pixel(s, px, py).B) / 3;
     }
     if (n == 0)
         return std::nullopt;
     m = m / n;
     long long s2 = 0;
     for (int i = 1; i <= s.PointCount; ++i) {
-        const long long px = x + Entry(s, k, i).F[pf::Dx];
-        const long long py = y + Entry(s, k, i).F[pf::Dy];
+        const long long px = x + Entry(s, k, i).Dx;
+        const long long py = y + Entry(s, k, i).Dy;
         if (py >= 2 && py < s.TargetHeight && px - s.KeyPointWidth >= 2 && px + s.KeyPointWidth < s.TargetWidth)
             s2 += RelativeDifference(s, px, py, k, i, m);
     }
@@ -100,7 +107,7 @@ inline void MatchFrame(TrackerState& s, const std::string& align)
     if (s.PointCount >= 1 && s.CellMode <= s.CellCount) {
         s.BestW = 0;
         for (int k = 1; k <= s.CellCount; ++k) {
-            if (Entry(s, k, 0).F[pf::FilledFlag] != 1)
+            if (!Filled(s, k))
                 continue;
             long long best = 0, bx = 0, by = 0;
             if (align == "C")
@@ -155,7 +162,7 @@ inline void MatchFrame(TrackerState& s, const std::string& align)
         for (auto& v : s.RowBest)
             v = 0;
         for (int k = 1; k <= s.CellCount; ++k) {
-            if (Entry(s, k, 0).F[pf::FilledFlag] != 1)
+            if (!Filled(s, k))
                 continue;
             auto& rb = s.RowBest[static_cast<std::size_t>((k - 1) / s.MatrixCols)];
             if (s.CellResult[static_cast<std::size_t>(k)].W > rb)

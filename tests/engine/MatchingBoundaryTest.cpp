@@ -50,10 +50,10 @@ TEST_P(ScoreCapTest, RecognisedListShowsTheCappedValue)
     Set(h, Param::ProximityInfluence, "0");
     Set(h, Param::ChannelFormula, "000000000");
     ASSERT_TRUE(h.Apply().Ok());
-    h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+    h.S.Live.Count = 1;
     h.S.PointCount = 1;
-    h.S.SampleMatrix[1][0].F[pf::FilledFlag] = 1;
-    h.S.SampleMatrix[1][1].F[pf::Tolerance] = c.tolerance;
+    h.S.SampleMatrix[1].Filled = true;
+    h.S.SampleMatrix[1].Points[1].Tolerance = c.tolerance;
     ASSERT_EQ(RawScore(h.S, 1, 20, 20), c.rawScore);
 
     MatchFrame(h.Ctx);

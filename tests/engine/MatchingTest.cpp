@@ -40,14 +40,17 @@ protected:
         h.P.Set(Param::StructurePointHeight, "0");
         h.P.Set(Param::ChannelFormula, weights);
         ASSERT_TRUE(h.Apply().Ok());
-        h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+        h.S.Live.Count = 1;
         h.S.PointCount = 1;
     }
-    PointRecord& Cell(int k, int i = 1) { return h.S.SampleMatrix[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)]; }
+    SamplePoint& Cell(int k, int i = 1)
+    {
+        return h.S.SampleMatrix[static_cast<std::size_t>(k)].Points[static_cast<std::size_t>(i)];
+    }
     void Fill(int k, int tolerance)
     {
-        h.S.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag] = 1;
-        Cell(k).F[pf::Tolerance] = tolerance;
+        h.S.SampleMatrix[static_cast<std::size_t>(k)].Filled = true;
+        Cell(k).Tolerance = tolerance;
     }
 
     Harness h;
@@ -64,7 +67,7 @@ TEST_F(SmallWorld, ScoreThresholdAroundTwenty)
     EXPECT_EQ(h.S.CellResult[1].W, 20);
     EXPECT_EQ(h.S.Decision, 10);
 
-    Cell(1).F[pf::Tolerance] = -1600;
+    Cell(1).Tolerance = -1600;
     EXPECT_EQ(RawScore(h.S, 1, 20, 20), 19);
     h.S.Decision = 0;
     MatchFrame(h.Ctx);
@@ -115,7 +118,7 @@ TEST_F(SmallWorld, TiesKeepTheLowerCellAndTheFirstPosition)
     Configure(2, 2);
     h.P.Set(Param::MaxTargetShift, "2");
     h.Apply();
-    h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+    h.S.Live.Count = 1;
     h.S.PointCount = 1;
     Fill(2, -99);
     Fill(3, -99);
@@ -134,14 +137,14 @@ TEST_F(SmallWorld, HueDifferenceIsFoldedBy180)
     Configure(1, 1, "000000100");
     test::PaintPlane(h.S, 0, 0, 200, 200, 255, 0, 43); // hue 350
     Fill(1, 0);
-    Cell(1).F[pf::H] = 10;
+    Cell(1).H = 10;
     EXPECT_EQ(AbsoluteDifference(h.S, 20, 20, 1, 1), 160);
 }
 
 TEST_F(SmallWorld, NoUsablePointMakesTheCellFail)
 {
     Fill(1, 0);
-    h.S.LivePoints[1].F[pf::Tolerance] = 999;
+    h.S.Live.Points[1].Tolerance = 999;
     EXPECT_FALSE(RawScore(h.S, 1, 20, 20).has_value());
     MatchFrame(h.Ctx);
     EXPECT_EQ(h.S.CellResult[1], CellScore{});
@@ -164,14 +167,14 @@ TEST_F(SmallWorld, ProximityOnly)
     h.P.Set(Param::ProximityInfluence, "100");
     h.P.Set(Param::MaxTargetShift, "15");
     h.Apply();
-    h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+    h.S.Live.Count = 1;
     h.S.PointCount = 1;
     test::PaintPlane(h.S, 0, 0, 200, 200, 50, 50, 50);
     test::PaintPlane(h.S, 24, 20, 24, 20, 0, 0, 0); // the one black pixel
     Fill(1, 0);
     h.P.Set(Param::ChannelFormula, "100000000");
     h.Apply();
-    h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+    h.S.Live.Count = 1;
     h.S.PointCount = 1;
     Fill(1, 0);
     h.S.TrackX = 20;
@@ -189,13 +192,13 @@ TEST_F(SmallWorld, LossHandling)
     Fill(1, 0);
     h.P.Set(Param::FramesBeforeSearch, "0");
     h.Apply();
-    h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+    h.S.Live.Count = 1;
     h.S.PointCount = 1;
     Fill(1, 0);
     h.P.Set(Param::SearchAlignment, "F");
     h.P.Set(Param::MaxTargetShift, "3");
     h.Apply();
-    h.S.LivePoints[0].F[pf::HeaderCount] = 1;
+    h.S.Live.Count = 1;
     h.S.PointCount = 1;
     Fill(1, 0);
     h.S.LossFrames = 0;
@@ -211,7 +214,7 @@ TEST_F(SmallWorld, LossHandling)
     h.S.LossFrames = 2;
     h.S.LossCount = 0;
     h.S.Decision = 0;
-    h.S.SampleMatrix[1][0].F[pf::FilledFlag] = 0;
+    h.S.SampleMatrix[1].Filled = false;
     h.S.TrackX = 12;
     MatchFrame(h.Ctx);
     EXPECT_EQ(h.S.LossCount, 1);
@@ -241,8 +244,8 @@ TEST(MatchFrameTest, StoresAPendingSampleAndScoresItInTheSamePass)
     h.S.MinCellScore = 20;
     MatchFrame(h.Ctx);
     EXPECT_FALSE(h.S.CaptureRequested);
-    EXPECT_EQ(h.S.SampleMatrix[4][0].F[pf::FilledFlag], 1);
-    EXPECT_EQ(h.S.SampleMatrix[4][1].F[pf::R], h.S.LivePoints[1].F[pf::R]);
+    EXPECT_TRUE(h.S.SampleMatrix[4].Filled);
+    EXPECT_EQ(h.S.SampleMatrix[4].Points[1].R, h.S.Live.Points[1].R);
     ASSERT_EQ(h.S.AvailableList.size(), 2u);
     EXPECT_EQ(h.S.AvailableList[0], "0 0 0 ");
     EXPECT_EQ(h.S.AvailableList[1], "1 0 0 ");
@@ -273,7 +276,7 @@ TEST(MatchFrameTest, StoreForACellThatDoesNotExistIsDropped)
     h.S.CaptureRequested = true;
     MatchFrame(h.Ctx);
     EXPECT_FALSE(h.S.CaptureRequested);
-    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 0);
+    EXPECT_FALSE(h.S.SampleMatrix[1].Filled);
 }
 
 TEST(MatchFrameTest, FpsFormat)
@@ -346,32 +349,32 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
     for (int x = 0; x < PlaneSize; ++x)
         for (int y = 0; y < PlaneSize; ++y) {
             const auto c = shade(x, y, shift);
-            s.Plane(x, y).Slot = {0, static_cast<std::int16_t>(c[0]), static_cast<std::int16_t>(c[1]),
-                                  static_cast<std::int16_t>(c[2]), 0, 0, 0, 0, 0};
+            s.Plane(x, y) = PlaneCell{static_cast<std::int16_t>(c[0]), static_cast<std::int16_t>(c[1]),
+                                      static_cast<std::int16_t>(c[2])};
         }
 
     const bool usePattern = rng() % 2 == 0;
     if (!usePattern) {
         const int count = std::min<int>(s.MaxPoints, Uniform(rng, 1, 100));
-        s.LivePoints[0].F[pf::HeaderCount] = count;
+        s.Live.Count = count;
         for (int i = 1; i <= count; ++i) {
-            auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-            e[pf::Dx] = Uniform(rng, -s.HalfSampleWidth - 3, s.HalfSampleWidth + 3);
-            e[pf::Dy] = Uniform(rng, -s.HalfSampleHeight - 3, s.HalfSampleHeight + 3);
+            auto& e = s.Live.Points[static_cast<std::size_t>(i)];
+            e.Dx = Uniform(rng, -s.HalfSampleWidth - 3, s.HalfSampleWidth + 3);
+            e.Dy = Uniform(rng, -s.HalfSampleHeight - 3, s.HalfSampleHeight + 3);
             // Now and then a point far outside the sample (excluded, but
             // still read for its relative term).
             if (rng() % 10 == 0)
-                e[pf::Dx] = Pick(rng, {-150, -70, 60, 140});
+                e.Dx = Pick(rng, {-150, -70, 60, 140});
             // Tolerances from the usual ones to the extremes of a structure file.
-            e[pf::Tolerance] = rng() % 8 != 0 ? Pick(rng, {0, 10, 20, 40, 50, 999, -30, 300})
+            e.Tolerance = rng() % 8 != 0 ? Pick(rng, {0, 10, 20, 40, 50, 999, -30, 300})
                                               : Pick(rng, {20000, 13769, 13770, 6000, -18997, -18998, -100000,
                                                            -2000000000, INT_MAX, INT_MIN});
         }
     }
     auto sampleAt = [&](int a, int b) {
-        if (s.LivePoints[0].F[pf::HeaderCount] == 0)
+        if (s.Live.Count == 0)
             SampleDefaultPattern(s, a, b);
-        if (s.LivePoints[0].F[pf::HeaderCount] > 0)
+        if (s.Live.Count > 0)
             SampleStructure(s, a, b);
     };
     for (int k = 1; k <= s.CellCount; ++k) {
@@ -382,34 +385,35 @@ void RandomWorld(std::mt19937& rng, Harness& h, std::string& description)
         const int b = nearCentre ? s.TargetHeight / 2 + Uniform(rng, -4, 4) : Uniform(rng, 0, s.TargetHeight);
         sampleAt(a, b);
         test::FillCellFromLivePoints(s, k);
-        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+        auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)].Points;
         // Now and then a cell read at other pixels than the cells before it,
         // so that the maps must grow or compute more pixels within a pass.
         if (rng() % 6 == 0) {
             const int ox = Uniform(rng, -3, 3), oy = Uniform(rng, -3, 3);
             for (int p = 1; p <= s.PointCount; ++p) {
-                cell[static_cast<std::size_t>(p)].F[pf::Dx] += ox;
-                cell[static_cast<std::size_t>(p)].F[pf::Dy] += oy;
+                cell[static_cast<std::size_t>(p)].Dx += ox;
+                cell[static_cast<std::size_t>(p)].Dy += oy;
             }
         }
         // Now and then a cell whose offsets differ from the live structure,
         // reaching outside the plane.
         if (rng() % 12 == 0 && s.PointCount >= 1)
-            cell[static_cast<std::size_t>(Uniform(rng, 1, s.PointCount))].F[pf::Dx] = Pick(rng, {-500, 250, 90});
+            cell[static_cast<std::size_t>(Uniform(rng, 1, s.PointCount))].Dx = Pick(rng, {-500, 250, 90});
         if (rng() % 15 == 0 && s.PointCount >= 1)
-            cell[static_cast<std::size_t>(Uniform(rng, 1, s.PointCount))].F[pf::Tolerance] = -2000000000;
+            cell[static_cast<std::size_t>(Uniform(rng, 1, s.PointCount))].Tolerance = -2000000000;
     }
     // The frame the cells are matched against.
     for (int x = 0; x < PlaneSize; ++x)
         for (int y = 0; y < PlaneSize; ++y) {
             const auto c = shade(x, y, 0);
-            s.Plane(x, y).Slot = {0, static_cast<std::int16_t>(c[0]), static_cast<std::int16_t>(c[1]),
-                                  static_cast<std::int16_t>(c[2]), 0, 0, 0, 0, 0};
+            s.Plane(x, y) = PlaneCell{static_cast<std::int16_t>(c[0]), static_cast<std::int16_t>(c[1]),
+                                      static_cast<std::int16_t>(c[2])};
         }
     // Colours outside 0..255 never come from a capture, but nothing stops a
     // plane from holding them; both passes must still agree.
     if (rng() % 15 == 0)
-        s.Plane(Uniform(rng, 0, s.TargetWidth), Uniform(rng, 0, s.TargetHeight)).Slot[1] = Pick<std::int16_t>(rng, {-7, 300, 32000});
+        s.Plane(Uniform(rng, 0, s.TargetWidth), Uniform(rng, 0, s.TargetHeight)).R =
+            Pick<std::int16_t>(rng, {-7, 300, 32000});
     if (rng() % 20 == 0)
         s.PointCount = 0;
     s.TrackX = static_cast<std::int16_t>(Uniform(rng, 0, s.TargetWidth));
@@ -510,16 +514,16 @@ void ToleranceWorld(Harness& h, const ToleranceCase& c)
     auto paint = [&](int shift) {
         for (int x = 0; x < PlaneSize; ++x)
             for (int y = 0; y < PlaneSize; ++y)
-                s.Plane(x, y).Slot = {0, static_cast<std::int16_t>((x * x / 7 + y + shift) % 256),
-                                      static_cast<std::int16_t>((y * 3 + static_cast<int>(rng() % 16)) % 256),
-                                      static_cast<std::int16_t>((x + y * y / 5) % 256), 0, 0, 0, 0, 0};
+                s.Plane(x, y) = PlaneCell{static_cast<std::int16_t>((x * x / 7 + y + shift) % 256),
+                                          static_cast<std::int16_t>((y * 3 + static_cast<int>(rng() % 16)) % 256),
+                                          static_cast<std::int16_t>((x + y * y / 5) % 256)};
     };
-    s.LivePoints[0].F[pf::HeaderCount] = 100;
+    s.Live.Count = 100;
     for (int i = 1; i <= 100; ++i) {
-        auto& e = s.LivePoints[static_cast<std::size_t>(i)].F;
-        e[pf::Dx] = Uniform(rng, -s.HalfSampleWidth, s.HalfSampleWidth);
-        e[pf::Dy] = Uniform(rng, -s.HalfSampleHeight, s.HalfSampleHeight);
-        e[pf::Tolerance] = i <= static_cast<int>(c.tolerances.size()) ? c.tolerances[static_cast<std::size_t>(i - 1)] : 20;
+        auto& e = s.Live.Points[static_cast<std::size_t>(i)];
+        e.Dx = Uniform(rng, -s.HalfSampleWidth, s.HalfSampleWidth);
+        e.Dy = Uniform(rng, -s.HalfSampleHeight, s.HalfSampleHeight);
+        e.Tolerance = i <= static_cast<int>(c.tolerances.size()) ? c.tolerances[static_cast<std::size_t>(i - 1)] : 20;
     }
     for (int k = 1; k <= s.CellCount; ++k) {
         paint(k);

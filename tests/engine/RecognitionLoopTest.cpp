@@ -353,7 +353,7 @@ TEST(RecognitionLoopStart, StartHandlingResetsTrackingAndKeepsTheCount)
     LoopWorld w;
     w.H.P.Set(Param::Wlim, "35");
     w.H.P.Set(Param::TimeFrame, "4");
-    w.H.S.LivePoints[0].F[pf::HeaderCount] = 5;
+    w.H.S.Live.Count = 5;
     w.H.S.TimeFrameCount = 2;
     w.H.S.ActionFired = true;
     w.H.S.PrevDecision = 12;

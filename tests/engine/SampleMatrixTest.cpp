@@ -40,16 +40,16 @@ TEST_F(MatrixTest, AvailableSamplesLinesAndCellPlacement)
     EXPECT_EQ(h.S.MatrixBitmap.Pixel(0, 60), Rgb(1, 2, 3));
     EXPECT_EQ(h.S.MatrixBitmap.Pixel(119, 119), Rgb(1, 2, 3));
     EXPECT_EQ(h.S.MatrixBitmap.Pixel(120, 60), Rgb(128, 128, 128));
-    EXPECT_EQ(h.S.SampleMatrix[4][0].F[pf::FilledFlag], 1);
+    EXPECT_TRUE(h.S.SampleMatrix[4].Filled);
     EXPECT_EQ(h.S.CellMode, 4);
 }
 
 TEST_F(MatrixTest, ClearMatrixEmptiesCellsAndForgetsTheFile)
 {
     Configure(2, 2);
-    h.S.SampleMatrix[3][0].F[pf::FilledFlag] = 1;
-    h.S.SampleMatrix[3][2].F[pf::R] = 9;
-    h.S.SampleMatrix[3][2].F[pf::S] = 44;
+    h.S.SampleMatrix[3].Filled = true;
+    h.S.SampleMatrix[3].Points[2].R = 9;
+    h.S.SampleMatrix[3].Points[2].S = 44;
     FillRect(h.S.MatrixBitmap, 0, 0, 240, 120, Rgb(5, 5, 5));
     h.S.MatrixFilePath = "m.bmp";
     h.P.Set(Param::SamplesFolder, "m.bmp");
@@ -59,9 +59,9 @@ TEST_F(MatrixTest, ClearMatrixEmptiesCellsAndForgetsTheFile)
     ClearMatrix(h.Ctx, true);
     EXPECT_EQ(h.S.MatrixFilePath, "m.bmp");
     ClearMatrix(h.Ctx);
-    EXPECT_EQ(h.S.SampleMatrix[3][0].F[pf::FilledFlag], 0);
-    EXPECT_EQ(h.S.SampleMatrix[3][2].F[pf::R], 0);
-    EXPECT_EQ(h.S.SampleMatrix[3][2].F[pf::S], 44); // fields above 10 stay
+    EXPECT_FALSE(h.S.SampleMatrix[3].Filled);
+    EXPECT_EQ(h.S.SampleMatrix[3].Points[2].R, 0);
+    EXPECT_EQ(h.S.SampleMatrix[3].Points[2].S, 44); // fields above 10 stay
     EXPECT_FALSE(h.S.CaptureRequested);
     EXPECT_EQ(h.S.CellMode, 0);
     EXPECT_EQ(h.S.MatrixFilePath, "");
@@ -110,17 +110,17 @@ TEST_F(MatrixTest, RecomputeCellReadsOnlyInsideThePicture)
     h.S.MatrixBitmap.SetSize(180, 60, Rgb(10, 20, 30));
     test::PaintPlane(h.S, 0, 0, 200, 200, 7, 7, 7);
     RecomputeCell(h.Ctx, 2, RecomputeMode::DefaultPattern);
-    EXPECT_EQ(h.S.Plane(0, 0).Slot[1], 10);
-    EXPECT_EQ(h.S.Plane(59, 59).Slot[3], 30);
-    EXPECT_EQ(h.S.Plane(60, 0).Slot[1], 7);
-    EXPECT_EQ(h.S.Plane(119, 59).Slot[1], 7);
+    EXPECT_EQ(h.S.Plane(0, 0).R, 10);
+    EXPECT_EQ(h.S.Plane(59, 59).B, 30);
+    EXPECT_EQ(h.S.Plane(60, 0).R, 7);
+    EXPECT_EQ(h.S.Plane(119, 59).R, 7);
     EXPECT_EQ(h.S.CellMode, 2);
     EXPECT_EQ(h.S.PointCount, 37);
-    const auto& cell = h.S.SampleMatrix[2];
-    EXPECT_EQ(cell[0].F[pf::FilledFlag], 1);
-    EXPECT_EQ(cell[1].F[pf::R], 7); // the centre (60, 30) lies in the unread part
-    EXPECT_EQ(cell[4].F[pf::Dx], -10);
-    EXPECT_EQ(cell[4].F[pf::R], 10); // (50, 10) lies in the read part
+    EXPECT_TRUE(h.S.SampleMatrix[2].Filled);
+    const auto& cell = h.S.SampleMatrix[2].Points;
+    EXPECT_EQ(cell[1].R, 7); // the centre (60, 30) lies in the unread part
+    EXPECT_EQ(cell[4].Dx, -10);
+    EXPECT_EQ(cell[4].R, 10); // (50, 10) lies in the read part
 }
 
 TEST_F(MatrixTest, RecomputeOfACellThatDoesNotExistDoesNothing)
@@ -187,7 +187,7 @@ TEST_F(ExchangeTest, TwoCellsChangePlacesAndAreRetakenFromTheirPictures)
     EXPECT_EQ(h.S.MatrixBitmap.Pixel(180, 30), Rgb(200, 10, 10));
     EXPECT_FALSE(CellFilled(h.S, 1));
     EXPECT_TRUE(CellFilled(h.S, 2));
-    EXPECT_EQ(h.S.SampleMatrix[2][1].F[pf::R], 200);
+    EXPECT_EQ(h.S.SampleMatrix[2].Points[1].R, 200);
     ASSERT_EQ(h.S.AvailableList.size(), 2u);
     EXPECT_EQ(h.S.AvailableList[0], "0 1 ");
     EXPECT_EQ(h.S.AvailableList[1], "0 1 ");
@@ -195,8 +195,8 @@ TEST_F(ExchangeTest, TwoCellsChangePlacesAndAreRetakenFromTheirPictures)
 
     // Two filled cells: both keep a sample, each the other's.
     ASSERT_FALSE(ExchangeCells(h.Ctx, 4, 2));
-    EXPECT_EQ(h.S.SampleMatrix[2][1].F[pf::B], 200);
-    EXPECT_EQ(h.S.SampleMatrix[4][1].F[pf::R], 200);
+    EXPECT_EQ(h.S.SampleMatrix[2].Points[1].B, 200);
+    EXPECT_EQ(h.S.SampleMatrix[4].Points[1].R, 200);
     EXPECT_EQ(h.S.CurrentRow, 0);
     EXPECT_EQ(h.S.CurrentCol, 0);
 }
@@ -215,9 +215,11 @@ TEST_F(ExchangeTest, CellsThatDoNotExistOrTheSameCellAreRefused)
         ASSERT_EQ(h.Log.Lines.size(), 1u);
         EXPECT_EQ(h.Log.Lines[0].first, *refusal);
         EXPECT_TRUE(h.S.MatrixBitmap == picture);
-        for (std::size_t k = 0; k < matrix.size(); ++k)
-            for (std::size_t p = 0; p < matrix[k].size(); ++p)
-                EXPECT_EQ(h.S.SampleMatrix[k][p].F, matrix[k][p].F) << k << " " << p;
+        for (std::size_t k = 0; k < matrix.size(); ++k) {
+            EXPECT_EQ(h.S.SampleMatrix[k].Filled, matrix[k].Filled) << k;
+            for (std::size_t p = 0; p < matrix[k].Points.size(); ++p)
+                EXPECT_EQ(h.S.SampleMatrix[k].Points[p], matrix[k].Points[p]) << k << " " << p;
+        }
         EXPECT_EQ(h.S.AvailableList, list);
     }
 }

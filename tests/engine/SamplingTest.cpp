@@ -32,13 +32,13 @@ TEST_P(PatternTest, PointCountsAndExclusions)
     h.Apply();
     SampleDefaultPattern(h.S, 70, 80);
     ASSERT_EQ(h.S.PointCount, c.points);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], c.points);
+    EXPECT_EQ(h.S.Live.Count, c.points);
     int excluded = 0;
     for (int i = 1; i <= c.points; ++i) {
-        const auto& e = h.S.LivePoints[static_cast<std::size_t>(i)].F;
-        const bool outside = 2 * std::abs(e[pf::Dx]) > c.sampleW || 2 * std::abs(e[pf::Dy]) > c.sampleH;
-        EXPECT_EQ(e[pf::Tolerance] == 999, outside) << i;
-        excluded += e[pf::Tolerance] == 999;
+        const auto& e = h.S.Live.Points[static_cast<std::size_t>(i)];
+        const bool outside = 2 * std::abs(e.Dx) > c.sampleW || 2 * std::abs(e.Dy) > c.sampleH;
+        EXPECT_EQ(e.Tolerance == 999, outside) << i;
+        excluded += e.Tolerance == 999;
     }
     EXPECT_EQ(excluded, c.excluded);
 }
@@ -54,23 +54,23 @@ TEST(PatternTest, LayoutAndTolerances)
     Harness h;
     h.Apply();
     SampleDefaultPattern(h.S, 70, 80);
-    auto at = [&](int i) { return h.S.LivePoints[static_cast<std::size_t>(i)].F; };
-    EXPECT_EQ(at(1)[pf::Dx], 0);
-    EXPECT_EQ(at(1)[pf::Tolerance], 10);
+    auto at = [&](int i) { return h.S.Live.Points[static_cast<std::size_t>(i)]; };
+    EXPECT_EQ(at(1).Dx, 0);
+    EXPECT_EQ(at(1).Tolerance, 10);
     // k = -4: centre line, right line, left line.
-    EXPECT_EQ(at(2)[pf::Dy], -24);
-    EXPECT_EQ(at(2)[pf::Tolerance], 20);
-    EXPECT_EQ(at(3)[pf::Dx], 10);
-    EXPECT_EQ(at(3)[pf::Dy], -20);
-    EXPECT_EQ(at(3)[pf::Tolerance], 40);
-    EXPECT_EQ(at(4)[pf::Dx], -10);
-    EXPECT_EQ(at(29)[pf::Dy], 30);
+    EXPECT_EQ(at(2).Dy, -24);
+    EXPECT_EQ(at(2).Tolerance, 20);
+    EXPECT_EQ(at(3).Dx, 10);
+    EXPECT_EQ(at(3).Dy, -20);
+    EXPECT_EQ(at(3).Tolerance, 40);
+    EXPECT_EQ(at(4).Dx, -10);
+    EXPECT_EQ(at(29).Dy, 30);
     // Ring, with (0, 39) and (0, -39) skipped: (28, 28), (-28, 28), (-39, 0), (-28, -28), (28, -28), (39, 0).
     const int ring[][2] = {{28, 28}, {-28, 28}, {-39, 0}, {-28, -28}, {28, -28}, {39, 0}};
     for (int r = 0; r < 6; ++r) {
-        EXPECT_EQ(at(32 + r)[pf::Dx], ring[r][0]);
-        EXPECT_EQ(at(32 + r)[pf::Dy], ring[r][1]);
-        EXPECT_EQ(at(32 + r)[pf::Tolerance], 50);
+        EXPECT_EQ(at(32 + r).Dx, ring[r][0]);
+        EXPECT_EQ(at(32 + r).Dy, ring[r][1]);
+        EXPECT_EQ(at(32 + r).Tolerance, 50);
     }
 }
 
@@ -80,13 +80,13 @@ TEST(PatternTest, UniformColourGivesRelativeChannels)
     h.Apply();
     test::PaintPlane(h.S, 0, 0, 200, 200, 100, 150, 200);
     SampleDefaultPattern(h.S, 70, 80);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderMean], 150);
+    EXPECT_EQ(h.S.Live.Mean, 150);
     for (int i = 1; i <= h.S.PointCount; ++i) {
-        const auto& e = h.S.LivePoints[static_cast<std::size_t>(i)].F;
-        EXPECT_EQ(e[pf::DR], -50);
-        EXPECT_EQ(e[pf::DG], 0);
-        EXPECT_EQ(e[pf::DB], 50);
-        EXPECT_EQ(e[pf::H], 210);
+        const auto& e = h.S.Live.Points[static_cast<std::size_t>(i)];
+        EXPECT_EQ(e.DR, -50);
+        EXPECT_EQ(e.DG, 0);
+        EXPECT_EQ(e.DB, 50);
+        EXPECT_EQ(e.H, 210);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(PatternTest, SmallCapacityCutsThePatternShort)
     h.Apply();
     SampleDefaultPattern(h.S, 70, 80);
     EXPECT_EQ(h.S.PointCount, 10);
-    EXPECT_EQ(h.S.LivePoints.size(), 11u);
+    EXPECT_EQ(h.S.Live.Points.size(), 11u);
 }
 
 TEST(PatternTest, CentreNearThePlaneEdgeReadsBlackOutside)
@@ -107,9 +107,9 @@ TEST(PatternTest, CentreNearThePlaneEdgeReadsBlackOutside)
     test::PaintPlane(h.S, 0, 0, 200, 200, 90, 90, 90);
     SampleDefaultPattern(h.S, 0, 200);
     // (0, 176) is inside, (0, 206) is outside the plane.
-    EXPECT_EQ(h.S.LivePoints[2].F[pf::R], 90);
-    EXPECT_EQ(h.S.LivePoints[29].F[pf::R], 0);
-    EXPECT_EQ(h.S.LivePoints[29].F[pf::Dy], 30);
+    EXPECT_EQ(h.S.Live.Points[2].R, 90);
+    EXPECT_EQ(h.S.Live.Points[29].R, 0);
+    EXPECT_EQ(h.S.Live.Points[29].Dy, 30);
 }
 
 TEST(StructureSamplingTest, PointOutsideTheSampleIsTakenAtTheCentre)
@@ -118,21 +118,21 @@ TEST(StructureSamplingTest, PointOutsideTheSampleIsTakenAtTheCentre)
     h.Apply();
     test::PaintPlane(h.S, 0, 0, 200, 200, 10, 10, 10);
     test::PaintPlane(h.S, 70, 80, 70, 80, 200, 0, 0);
-    auto& lp = h.S.LivePoints;
-    lp[0].F[pf::HeaderCount] = 2;
-    lp[1].F[pf::Dx] = 5;
-    lp[1].F[pf::Tolerance] = 20;
-    lp[2].F[pf::Dx] = 70;
-    lp[2].F[pf::Tolerance] = 30;
+    auto& lp = h.S.Live.Points;
+    h.S.Live.Count = 2;
+    lp[1].Dx = 5;
+    lp[1].Tolerance = 20;
+    lp[2].Dx = 70;
+    lp[2].Tolerance = 30;
     SampleStructure(h.S, 70, 80);
     EXPECT_EQ(h.S.PointCount, 2);
-    EXPECT_EQ(lp[1].F[pf::R], 10);
-    EXPECT_EQ(lp[1].F[pf::Tolerance], 20);
-    EXPECT_EQ(lp[2].F[pf::R], 200);
-    EXPECT_EQ(lp[2].F[pf::Tolerance], 999);
-    EXPECT_EQ(lp[2].F[pf::Dx], 70); // offsets stay
-    EXPECT_EQ(lp[0].F[pf::HeaderMean], 38); // (210 + 10 + 10) div 3 div 2
-    EXPECT_EQ(lp[0].F[pf::HeaderCount], 2);
+    EXPECT_EQ(lp[1].R, 10);
+    EXPECT_EQ(lp[1].Tolerance, 20);
+    EXPECT_EQ(lp[2].R, 200);
+    EXPECT_EQ(lp[2].Tolerance, 999);
+    EXPECT_EQ(lp[2].Dx, 70); // offsets stay
+    EXPECT_EQ(h.S.Live.Mean, 38); // (210 + 10 + 10) div 3 div 2
+    EXPECT_EQ(h.S.Live.Count, 2);
 }
 
 TEST(StructureSamplingTest, NoStructureDoesNothing)

@@ -141,15 +141,14 @@ struct Harness {
     EngineContext Ctx;
 };
 
-// Copies fields 1..14 of the live points 1..PointCount into cell k and marks it
-// filled: what storing a sample does to the vectors, without the picture.
+// Copies the live points 1..PointCount into cell k and marks it filled: what
+// storing a sample does to the points, without the picture.
 inline void FillCellFromLivePoints(TrackerState& s, int k)
 {
-    auto& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
+    SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
     for (int p = 1; p <= s.PointCount; ++p)
-        std::copy_n(s.LivePoints[static_cast<std::size_t>(p)].F.begin() + 1, 14,
-                    cell[static_cast<std::size_t>(p)].F.begin() + 1);
-    cell[0].F[pf::FilledFlag] = 1;
+        cell.Points[static_cast<std::size_t>(p)] = s.Live.Points[static_cast<std::size_t>(p)];
+    cell.Filled = true;
 }
 
 // Writes r, g, b into the plane cells x0..x1, y0..y1.
@@ -157,10 +156,10 @@ inline void PaintPlane(TrackerState& s, int x0, int y0, int x1, int y1, int r, i
 {
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y) {
-            auto& c = s.Plane(x, y).Slot;
-            c[1] = static_cast<std::int16_t>(r);
-            c[2] = static_cast<std::int16_t>(g);
-            c[3] = static_cast<std::int16_t>(b);
+            PlaneCell& c = s.Plane(x, y);
+            c.R = static_cast<std::int16_t>(r);
+            c.G = static_cast<std::int16_t>(g);
+            c.B = static_cast<std::int16_t>(b);
         }
 }
 

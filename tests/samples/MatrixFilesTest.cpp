@@ -79,7 +79,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    int Flag(int k) const { return S.SampleMatrix[static_cast<std::size_t>(k)][0].F[pf::FilledFlag]; }
+    int Flag(int k) const { return S.SampleMatrix[static_cast<std::size_t>(k)].Filled; }
     std::vector<int> Flags() const
     {
         std::vector<int> f;
@@ -203,14 +203,14 @@ TEST_F(MatrixFilesTest, WithoutStructureTheFirstCellLaysThePatternForTheOthers)
     WriteBmp(Path("m.bmp"), Picture(60, 40, {}));
     ASSERT_FALSE(LoadMatrixFile(ctx, Path("m.bmp"), Profile()));
     EXPECT_EQ(Flags(), OnlyCell(1));
-    const auto& first = S.SampleMatrix[1][2].F;
-    const auto& second = S.SampleMatrix[2][2].F;
-    EXPECT_EQ(first[pf::Dy], -24);
-    EXPECT_EQ(first[pf::Tolerance], ExcludedTolerance);
-    EXPECT_EQ(first[pf::R], 0);
-    EXPECT_EQ(second[pf::Dy], -24);
-    EXPECT_EQ(second[pf::Tolerance], ExcludedTolerance);
-    EXPECT_EQ(second[pf::R], 255);
+    const auto& first = S.SampleMatrix[1].Points[2];
+    const auto& second = S.SampleMatrix[2].Points[2];
+    EXPECT_EQ(first.Dy, -24);
+    EXPECT_EQ(first.Tolerance, ExcludedTolerance);
+    EXPECT_EQ(first.R, 0);
+    EXPECT_EQ(second.Dy, -24);
+    EXPECT_EQ(second.Tolerance, ExcludedTolerance);
+    EXPECT_EQ(second.R, 255);
 }
 
 TEST_F(MatrixFilesTest, FallbackNamesBesideTheProfile)

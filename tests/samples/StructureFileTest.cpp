@@ -41,7 +41,7 @@ protected:
         std::ofstream(p, std::ios::binary) << content;
         return p.string();
     }
-    const std::array<std::int32_t, 18>& Point(int i) { return h.S.LivePoints[static_cast<std::size_t>(i)].F; }
+    const SamplePoint& Point(int i) { return h.S.Live.Points[static_cast<std::size_t>(i)]; }
 
     Harness h;
     fs::path dir_;
@@ -54,13 +54,13 @@ TEST_F(StructureFileTest, LoadsPointsAndMarksThoseOutsideTheSample)
     ASSERT_FALSE(LoadStructureFile(h.Ctx, path));
     EXPECT_EQ(h.S.PointCount, 4);
     EXPECT_EQ(h.S.MaxPoints, 4);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 4);
-    EXPECT_EQ(h.S.LivePoints.size(), 5u);
-    EXPECT_EQ(h.S.SampleMatrix[16].size(), 5u);
-    EXPECT_EQ(Point(2)[pf::Dx], -20);
-    EXPECT_EQ(Point(2)[pf::Dy], 5);
-    EXPECT_EQ(Point(3)[pf::Tolerance], 20);
-    EXPECT_EQ(Point(4)[pf::Tolerance], 999);
+    EXPECT_EQ(h.S.Live.Count, 4);
+    EXPECT_EQ(h.S.Live.Points.size(), 5u);
+    EXPECT_EQ(h.S.SampleMatrix[16].Points.size(), 5u);
+    EXPECT_EQ(Point(2).Dx, -20);
+    EXPECT_EQ(Point(2).Dy, 5);
+    EXPECT_EQ(Point(3).Tolerance, 20);
+    EXPECT_EQ(Point(4).Tolerance, 999);
     EXPECT_EQ(h.P.Cell(Param::StructureFile), path);
     ASSERT_EQ(h.Log.Lines.size(), 1u);
     EXPECT_EQ(h.Log.Lines[0].first, "Reading a structure from the file:" + path);
@@ -85,7 +85,7 @@ TEST_F(StructureFileTest, OnOddSampleSidesAPointHalfAPixelPastTheEdgeIsExcluded)
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("odd.dat", text)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(std::to_string(cases[i].dx) + "," + std::to_string(cases[i].dy));
-        EXPECT_EQ(Point(static_cast<int>(i) + 1)[pf::Tolerance], cases[i].excluded ? 999 : 20);
+        EXPECT_EQ(Point(static_cast<int>(i) + 1).Tolerance, cases[i].excluded ? 999 : 20);
     }
 }
 
@@ -106,9 +106,9 @@ TEST_P(StructureTextTest, Layouts)
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("s.dat", c.text)));
     ASSERT_EQ(h.S.PointCount, c.count);
     for (std::size_t i = 0; i < c.points.size(); ++i) {
-        EXPECT_EQ(Point(static_cast<int>(i) + 1)[pf::Dx], c.points[i][0]) << i;
-        EXPECT_EQ(Point(static_cast<int>(i) + 1)[pf::Dy], c.points[i][1]) << i;
-        EXPECT_EQ(Point(static_cast<int>(i) + 1)[pf::Tolerance], c.points[i][2]) << i;
+        EXPECT_EQ(Point(static_cast<int>(i) + 1).Dx, c.points[i][0]) << i;
+        EXPECT_EQ(Point(static_cast<int>(i) + 1).Dy, c.points[i][1]) << i;
+        EXPECT_EQ(Point(static_cast<int>(i) + 1).Tolerance, c.points[i][2]) << i;
     }
 }
 
@@ -133,8 +133,8 @@ TEST_F(StructureFileTest, OnlyTheFirstHundredPointsAreKept)
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("big.dat", text)));
     EXPECT_EQ(h.S.PointCount, 100);
     EXPECT_EQ(h.S.MaxPoints, 100);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 100);
-    EXPECT_EQ(Point(100)[pf::Tolerance], 100);
+    EXPECT_EQ(h.S.Live.Count, 100);
+    EXPECT_EQ(Point(100).Tolerance, 100);
 }
 
 TEST_F(StructureFileTest, NoPositiveCountMeansNoStructure)
@@ -142,11 +142,11 @@ TEST_F(StructureFileTest, NoPositiveCountMeansNoStructure)
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("a.dat", "2\n1 1 1\n2 2 2\n")));
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("zero.dat", "0\n")));
     EXPECT_EQ(h.S.PointCount, 0);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 0);
+    EXPECT_EQ(h.S.Live.Count, 0);
     EXPECT_EQ(h.S.MaxPoints, 2);
-    EXPECT_EQ(Point(1)[pf::Dx], 0);
+    EXPECT_EQ(Point(1).Dx, 0);
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("neg.dat", "-5\n")));
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 0);
+    EXPECT_EQ(h.S.Live.Count, 0);
 }
 
 // A file with N = 0 while cells hold samples: no structure is loaded, and
@@ -159,7 +159,7 @@ TEST_F(StructureFileTest, ZeroCountRetakesFilledCellsWithThePattern)
         const int w = s.SampleWidth, hh = s.SampleHeight;
         FillRect(s.MatrixBitmap, w, 0, w + w / 2, hh, Rgb(255, 0, 0));
         FillRect(s.MatrixBitmap, w + w / 2, 0, 2 * w, hh, Rgb(0, 0, 255));
-        s.SampleMatrix[2][0].F[pf::FilledFlag] = 1;
+        s.SampleMatrix[2].Filled = true;
     };
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("s.dat", "2\n-30 0 10\n30 0 10\n")));
     paintCell2(h.S);
@@ -171,21 +171,22 @@ TEST_F(StructureFileTest, ZeroCountRetakesFilledCellsWithThePattern)
     reference.Ctx.ProgramFolder = h.Ctx.ProgramFolder;
     ASSERT_TRUE(reference.Apply().Ok());
     reference.S.MaxPoints = maxPoints;
-    reference.S.LivePoints.resize(static_cast<std::size_t>(maxPoints) + 1);
-    reference.S.SampleMatrix.assign(h.S.SampleMatrix.size(), std::vector<PointRecord>(maxPoints + 1));
+    ResizePoints(reference.S.Live, maxPoints + 1);
+    const SampleCell empty{false, std::vector<SamplePoint>(static_cast<std::size_t>(maxPoints) + 1)};
+    reference.S.SampleMatrix.assign(h.S.SampleMatrix.size(), empty);
     paintCell2(reference.S);
     RecomputeCell(reference.Ctx, 2, RecomputeMode::DefaultPattern);
 
     EXPECT_EQ(h.S.MaxPoints, maxPoints);
     EXPECT_EQ(h.S.PointCount, 2);
-    EXPECT_EQ(h.S.SampleMatrix[2][0].F[pf::FilledFlag], 1);
-    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 0);
-    ASSERT_EQ(h.S.SampleMatrix[2].size(), reference.S.SampleMatrix[2].size());
-    for (std::size_t p = 1; p < h.S.SampleMatrix[2].size(); ++p)
-        EXPECT_EQ(h.S.SampleMatrix[2][p].F, reference.S.SampleMatrix[2][p].F) << p;
-    EXPECT_NE(h.S.SampleMatrix[2][1].F[pf::Dx], -30); // not the points of the previous structure
+    EXPECT_TRUE(h.S.SampleMatrix[2].Filled);
+    EXPECT_FALSE(h.S.SampleMatrix[1].Filled);
+    ASSERT_EQ(h.S.SampleMatrix[2].Points.size(), reference.S.SampleMatrix[2].Points.size());
+    for (std::size_t p = 1; p < h.S.SampleMatrix[2].Points.size(); ++p)
+        EXPECT_EQ(h.S.SampleMatrix[2].Points[p], reference.S.SampleMatrix[2].Points[p]) << p;
+    EXPECT_NE(h.S.SampleMatrix[2].Points[1].Dx, -30); // not the points of the previous structure
     EXPECT_EQ(h.S.PointCount, reference.S.PointCount);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], reference.S.LivePoints[0].F[pf::HeaderCount]);
+    EXPECT_EQ(h.S.Live.Count, reference.S.Live.Count);
 }
 
 struct BadCase {
@@ -200,16 +201,16 @@ class BadStructureTest : public StructureFileTest, public ::testing::WithParamIn
 TEST_P(BadStructureTest, ErrorLeavesThePreviousStructure)
 {
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("good.dat", "2\n1 2 3\n4 5 6\n")));
-    h.S.SampleMatrix[1][0].F[pf::FilledFlag] = 1;
+    h.S.SampleMatrix[1].Filled = true;
     const auto err = LoadStructureFile(h.Ctx, Write("bad.dat", GetParam().text));
     ASSERT_TRUE(err.has_value());
     EXPECT_NE(err->find("bad.dat"), std::string::npos) << *err;
     EXPECT_EQ(h.S.PointCount, 2);
     EXPECT_EQ(h.S.MaxPoints, 2);
-    EXPECT_EQ(h.S.LivePoints.size(), 3u);
-    EXPECT_EQ(h.S.LivePoints[0].F[pf::HeaderCount], 2);
-    EXPECT_EQ(Point(2)[pf::Dx], 4);
-    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 1);
+    EXPECT_EQ(h.S.Live.Points.size(), 3u);
+    EXPECT_EQ(h.S.Live.Count, 2);
+    EXPECT_EQ(Point(2).Dx, 4);
+    EXPECT_TRUE(h.S.SampleMatrix[1].Filled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,7 +262,7 @@ TEST_F(StructureFileTest, ApplyConfigurationLoadsTheStructureThroughItsLoader)
     ASSERT_TRUE(h.Apply().Ok());
     EXPECT_EQ(h.S.MaxPoints, 3);
     EXPECT_EQ(h.S.PointCount, 3);
-    EXPECT_EQ(h.S.SampleMatrix[16].size(), 4u);
+    EXPECT_EQ(h.S.SampleMatrix[16].Points.size(), 4u);
     // A bad file reports its error and the configuration goes on.
     Write("Okulon.dat", "3\n0 0 5\n1 x 5\n");
     h.P.Set(Param::Row0Key, "65 3");
@@ -276,16 +277,16 @@ TEST_F(StructureFileTest, FilledCellsAreRetakenFromTheirPictures)
     const int w = h.S.SampleWidth, hh = h.S.SampleHeight;
     FillRect(h.S.MatrixBitmap, w, 0, w + w / 2, hh, Rgb(255, 0, 0));
     FillRect(h.S.MatrixBitmap, w + w / 2, 0, 2 * w, hh, Rgb(0, 0, 255));
-    h.S.SampleMatrix[2][0].F[pf::FilledFlag] = 1;
+    h.S.SampleMatrix[2].Filled = true;
     ASSERT_FALSE(LoadStructureFile(h.Ctx, Write("s.dat", "2\n-30 0 10\n30 0 10\n")));
-    const auto& cell = h.S.SampleMatrix[2];
-    EXPECT_EQ(cell[0].F[pf::FilledFlag], 1);
-    EXPECT_EQ(cell[1].F[pf::Dx], -30);
-    EXPECT_EQ(cell[1].F[pf::R], 255);
-    EXPECT_EQ(cell[1].F[pf::B], 0);
-    EXPECT_EQ(cell[2].F[pf::R], 0);
-    EXPECT_EQ(cell[2].F[pf::B], 255);
-    EXPECT_EQ(h.S.SampleMatrix[1][0].F[pf::FilledFlag], 0);
+    EXPECT_TRUE(h.S.SampleMatrix[2].Filled);
+    const auto& cell = h.S.SampleMatrix[2].Points;
+    EXPECT_EQ(cell[1].Dx, -30);
+    EXPECT_EQ(cell[1].R, 255);
+    EXPECT_EQ(cell[1].B, 0);
+    EXPECT_EQ(cell[2].R, 0);
+    EXPECT_EQ(cell[2].B, 255);
+    EXPECT_FALSE(h.S.SampleMatrix[1].Filled);
 }
 
 } // namespace

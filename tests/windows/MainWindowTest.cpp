@@ -492,10 +492,10 @@ TEST_F(MainWindowTest, AnIdleClickSamplesWhatTheScreenShowsNow)
     // change, not from the channel planes of the last frame.
     screen.Screen().Fill(Rgb(10, 200, 30));
     QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(50, 40));
-    const auto& cell = core->State().Plane(20, 20).Slot;
-    EXPECT_EQ(cell[1], 10);
-    EXPECT_EQ(cell[2], 200);
-    EXPECT_EQ(cell[3], 30);
+    const PlaneCell& cell = core->State().Plane(20, 20);
+    EXPECT_EQ(cell.R, 10);
+    EXPECT_EQ(cell.G, 200);
+    EXPECT_EQ(cell.B, 30);
     EXPECT_TRUE(frame().isVisible());
 }
 

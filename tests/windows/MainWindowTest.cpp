@@ -360,14 +360,14 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     // Right button: no drag, but its release drops.
-    QTest::mousePress(frame().Shape1, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mousePress(frame().outline, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_FALSE(frame().DragActive);
-    QTest::mousePress(frame().Shape1, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(frame().outline, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(frame().DragActive);
-    QTest::mouseMove(frame().Shape1, QPoint(40, 30));
+    QTest::mouseMove(frame().outline, QPoint(40, 30));
     const QPoint moved = frame().pos();
     EXPECT_EQ(moved, QPoint(130, 120));
-    QTest::mouseRelease(frame().Shape1, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseRelease(frame().outline, Qt::LeftButton, {}, QPoint(40, 30));
     EXPECT_FALSE(frame().DragActive);
     EXPECT_EQ(param(Param::TargetLeft), moved.x());
     EXPECT_EQ(param(Param::TargetTop), moved.y());
@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
 
     // The drop copies the screen under the frame into the video picture.
     screen.Screen().SetPixel(moved.x() + 5, moved.y() + 6, Rgb(1, 2, 3));
-    QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(frame().outline, Qt::MiddleButton, {}, QPoint(1, 1));
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(1, 2, 3));
     // Also when the video is mirrored: the drop shows the screen as it is,
     // while the planes are filled mirrored.
@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     ASSERT_TRUE(core->State().MirrorVideo);
     const QPoint at = frame().framePosition();
     screen.Screen().SetPixel(at.x() + 5, at.y() + 6, Rgb(4, 5, 6));
-    QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(frame().outline, Qt::MiddleButton, {}, QPoint(1, 1));
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(4, 5, 6));
     EXPECT_EQ(core->State().CaptureBitmap.Pixel(core->State().TargetWidth - 1 - 5, 6), Rgb(4, 5, 6));
     core->EditableParameters().SetParamInt(Param::VideoMirror, 0);
@@ -395,12 +395,12 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     core->EditableParameters().SetParamInt(Param::TargetWidth, 200);
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
     EXPECT_EQ(frame().width(), 200);
-    frame().MenuItem1->trigger();
+    frame().widerItem->trigger();
     EXPECT_EQ(param(Param::TargetWidth), 210);
     EXPECT_EQ(frame().width(), 200);
     // Height - never goes below the limit.
     for (int i = 0; i < 40; ++i)
-        frame().MenuItem4->trigger();
+        frame().shorterItem->trigger();
     EXPECT_EQ(param(Param::TargetHeight), CaptureFrameWindow::MinSidePx);
     EXPECT_EQ(frame().height(), CaptureFrameWindow::MinSidePx);
 }

@@ -11,6 +11,7 @@
 #include "ChannelsWindow.h"
 #include "SettingsWindow.h"
 #include "MatrixWindow.h"
+#include "MainWindowViews.h"
 #include "VideoPicture.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, CaptionSectionLinesLandOnTheirItems)
     EXPECT_EQ(main().exitItem->text(), QStringLiteral("Exit"));
     EXPECT_EQ(main().structuresItem->text(), QStringLiteral("Structures Diagram"));
     EXPECT_EQ(main().dumpLanguageItem->text(), QStringLiteral("Save Current Language as File "));
-    EXPECT_EQ(main().PopupPicMenu->actions().last()->text(), QStringLiteral("No Sample"));
+    EXPECT_EQ(main().samplePopupMenu->actions().last()->text(), QStringLiteral("No Sample"));
 
     ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
     main().refreshStartStopCaption();
@@ -110,6 +111,11 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction* a : {main().matrixWindowItem, main().stripesItem, main().exitItem, main().startStopItem})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // Every item of a disabled submenu is disabled with it.
+    const QMenu* submenus[] = {main().settingsMenu, main().samplesMenu, main().mainWindowMenu, main().languageMenu};
+    for (const QMenu* m : submenus)
+        for (QAction* a : m->actions())
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 
     // F3 sits in a disabled submenu: inert.
     activate(main());
@@ -125,8 +131,12 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
 
     main().startStopItem->trigger();
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
-    EXPECT_TRUE(main().settingsMenu->menuAction()->isEnabled());
-    EXPECT_TRUE(main().settingsWindowItem->isEnabled());
+    for (const QMenu* m : submenus) {
+        EXPECT_TRUE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
+        for (QAction* a : m->actions())
+            if (a->isVisible()) // a hidden action counts as disabled
+                EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, StartItemFollowsTheStateWhateverSwitchesTheLanguage)
@@ -298,9 +308,9 @@ TEST_F(MainWindowTest, ConfigurationSetsMarksAndViewsFromTheParameters)
                 && c.parameter != Param::ShowEventLog;
             EXPECT_EQ((main().*(c.item))->isChecked(), expected) << (main().*(c.item))->objectName().toStdString();
         }
-        EXPECT_EQ(main().pic2->isVisible(), value == 1);
-        EXPECT_EQ(main().Panel1->isVisible(), value == 1);
-        EXPECT_TRUE(main().Lab_infoWobr->isVisible()); // always shown
+        EXPECT_EQ(main().views->videoPicture->isVisible(), value == 1);
+        EXPECT_EQ(main().views->listsPanel->isVisible(), value == 1);
+        EXPECT_TRUE(main().views->statisticsLine->isVisible()); // always shown
     }
 }
 
@@ -491,7 +501,7 @@ TEST_F(MainWindowTest, AnIdleClickSamplesWhatTheScreenShowsNow)
     // The screen changes after the last grab; the sample must come from the
     // change, not from the channel planes of the last frame.
     screen.Screen().Fill(Rgb(10, 200, 30));
-    QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(50, 40));
+    QTest::mousePress(main().views->videoPicture, Qt::RightButton, {}, QPoint(50, 40));
     const auto& cell = core->State().Plane(20, 20).Slot;
     EXPECT_EQ(cell[1], 10);
     EXPECT_EQ(cell[2], 200);

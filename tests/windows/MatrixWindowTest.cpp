@@ -7,6 +7,7 @@
 #include "CaptionTree.h"
 #include "MatrixWindow.h"
 #include "SampleMatrix.h"
+#include "MainWindowViews.h"
 #include "VideoPicture.h"
 
 #include <QAction>
@@ -139,7 +140,7 @@ protected:
     static QPoint centreOf(int k) { return {((k - 1) % Cols) * Side + Side / 2, ((k - 1) / Cols) * Side + Side / 2}; }
     void clickCell(int k) { click(centreOf(k).x(), centreOf(k).y()); }
     // A right click on the main window's video: sampling, the live sample taken there.
-    void startSampling() { QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(100, 100)); }
+    void startSampling() { QTest::mousePress(main().views->videoPicture, Qt::RightButton, {}, QPoint(100, 100)); }
 };
 
 TEST_F(MatrixWindowTest, StartsWhiteAtItsStoredPlaceWithItsCaptions)
@@ -290,7 +291,7 @@ TEST_F(MatrixWindowTest, AClickBesideTheMatrixChoosesNothingAndLeavesAnExchangeW
     EXPECT_TRUE(logText().contains(QStringLiteral("No cell of the matrix of samples at (0, 50)")));
 
     // Not sampling: no exchange starts, and a waiting one keeps its first cell.
-    QTest::mousePress(main().pic2, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mousePress(main().views->videoPicture, Qt::LeftButton, {}, QPoint(100, 100));
     ASSERT_EQ(state().CellMode, 0);
     for (const QPoint p : beside)
         click(p.x(), p.y());

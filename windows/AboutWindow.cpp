@@ -61,7 +61,7 @@ AboutWindow::AboutWindow(IWindowPlaces& places, QWidget* parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(OKButton, &QPushButton::clicked, this, &AboutWindow::OKButtonClick);
+    connect(OKButton, &QPushButton::clicked, this, &AboutWindow::closeAbout);
 
     m_captions = CaptionNode::ForWindow(this);
     m_captions->addButton(OKButton);
@@ -77,7 +77,7 @@ AboutWindow::~AboutWindow()
     m_places.detachWindow(Profiles::FAbout, &m_geometry, true);
 }
 
-void AboutWindow::OKButtonClick()
+void AboutWindow::closeAbout()
 {
     hide();
 }

@@ -44,7 +44,7 @@ public:
     QLabel* lVersion = nullptr;
 
 public slots:
-    void OKButtonClick();
+    void closeAbout();
 
 private:
     IWindowPlaces& m_places;

@@ -51,16 +51,16 @@ CaptureFrameWindow::CaptureFrameWindow(ApplicationCore& core, IDialogs& dialogs,
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(328, 267);
 
-    Shape1 = new FrameOutline(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(rect());
-    Shape1->installEventFilter(this);
-    Shape1->setMouseTracking(false);
+    outline = new FrameOutline(this);
+    outline->setObjectName(QStringLiteral("Shape1"));
+    outline->setGeometry(rect());
+    outline->installEventFilter(this);
+    outline->setMouseTracking(false);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    sizeMenu = new QMenu(this);
+    sizeMenu->setObjectName(QStringLiteral("PopupMenu1"));
     auto item = [this](const char* name, const char* caption, QKeySequence key, void (CaptureFrameWindow::*handler)()) {
-        QAction* a = PopupMenu1->addAction(QString::fromLatin1(caption));
+        QAction* a = sizeMenu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
@@ -68,10 +68,10 @@ CaptureFrameWindow::CaptureFrameWindow(ApplicationCore& core, IDialogs& dialogs,
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    MenuItem1 = item("MenuItem1", "Width +", QKeySequence(Qt::CTRL | Qt::Key_Right), &CaptureFrameWindow::MenuItem1Click);
-    MenuItem2 = item("MenuItem2", "Width -", QKeySequence(Qt::CTRL | Qt::Key_Left), &CaptureFrameWindow::MenuItem2Click);
-    MenuItem3 = item("MenuItem3", "Height +", QKeySequence(Qt::CTRL | Qt::Key_Down), &CaptureFrameWindow::MenuItem3Click);
-    MenuItem4 = item("MenuItem4", "Height -", QKeySequence(Qt::CTRL | Qt::Key_Up), &CaptureFrameWindow::MenuItem4Click);
+    widerItem = item("MenuItem1", "Width +", QKeySequence(Qt::CTRL | Qt::Key_Right), &CaptureFrameWindow::makeWider);
+    narrowerItem = item("MenuItem2", "Width -", QKeySequence(Qt::CTRL | Qt::Key_Left), &CaptureFrameWindow::makeNarrower);
+    tallerItem = item("MenuItem3", "Height +", QKeySequence(Qt::CTRL | Qt::Key_Down), &CaptureFrameWindow::makeTaller);
+    shorterItem = item("MenuItem4", "Height -", QKeySequence(Qt::CTRL | Qt::Key_Up), &CaptureFrameWindow::makeShorter);
     hide();
 }
 
@@ -95,22 +95,22 @@ void CaptureFrameWindow::sizeFrame(int width, int height)
 
 bool CaptureFrameWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != Shape1)
+    if (watched != outline)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
         // A click gives the frame the keyboard, for its Ctrl+arrow keys.
         activateWindow();
-        Shape1MouseDown(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
+        outlinePressed(e->button(), e->position().toPoint(), e->globalPosition().toPoint());
         return true;
     }
     case QEvent::MouseMove:
-        Shape1MouseMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        outlineDragged(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(event);
-        Shape1MouseUp(e->button(), e->globalPosition().toPoint());
+        outlineReleased(e->button(), e->globalPosition().toPoint());
         return true;
     }
     case QEvent::ContextMenu:
@@ -120,7 +120,7 @@ bool CaptureFrameWindow::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void CaptureFrameWindow::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos)
+void CaptureFrameWindow::outlinePressed(Qt::MouseButton button, QPoint pos, QPoint globalPos)
 {
     if (button != Qt::LeftButton)
         return;
@@ -131,7 +131,7 @@ void CaptureFrameWindow::Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPo
     m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
-void CaptureFrameWindow::Shape1MouseMove(QPoint globalPos)
+void CaptureFrameWindow::outlineDragged(QPoint globalPos)
 {
     if (!DragActive)
         return;
@@ -143,17 +143,17 @@ void CaptureFrameWindow::Shape1MouseMove(QPoint globalPos)
     m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
 
-void CaptureFrameWindow::Shape1MouseUp(Qt::MouseButton button, QPoint globalPos)
+void CaptureFrameWindow::outlineReleased(Qt::MouseButton button, QPoint globalPos)
 {
     DragActive = false;
     const CommandErrors errors = m_core.DropCaptureFrame(m_position.x(), m_position.y());
     for (const std::string& e : errors)
         m_dialogs.showError(this, QString::fromStdString(e));
     if (button == Qt::RightButton && errors.empty())
-        PopupMenu1->popup(globalPos);
+        sizeMenu->popup(globalPos);
 }
 
-void CaptureFrameWindow::FormActivate()
+void CaptureFrameWindow::frameActivated()
 {
     m_core.SetCaptureOrigin(m_position.x(), m_position.y());
 }
@@ -168,10 +168,10 @@ void CaptureFrameWindow::resizeSide(Param side, int newValue)
         activateWindow();
 }
 
-void CaptureFrameWindow::MenuItem1Click() { resizeSide(Param::TargetWidth, width() + ResizeStepPx); }
-void CaptureFrameWindow::MenuItem2Click() { resizeSide(Param::TargetWidth, width() - ResizeStepPx); }
-void CaptureFrameWindow::MenuItem3Click() { resizeSide(Param::TargetHeight, height() + ResizeStepPx); }
-void CaptureFrameWindow::MenuItem4Click() { resizeSide(Param::TargetHeight, height() - ResizeStepPx); }
+void CaptureFrameWindow::makeWider() { resizeSide(Param::TargetWidth, width() + ResizeStepPx); }
+void CaptureFrameWindow::makeNarrower() { resizeSide(Param::TargetWidth, width() - ResizeStepPx); }
+void CaptureFrameWindow::makeTaller() { resizeSide(Param::TargetHeight, height() + ResizeStepPx); }
+void CaptureFrameWindow::makeShorter() { resizeSide(Param::TargetHeight, height() - ResizeStepPx); }
 
 void CaptureFrameWindow::closeEvent(QCloseEvent* event)
 {
@@ -194,7 +194,7 @@ void CaptureFrameWindow::showEvent(QShowEvent* event)
 void CaptureFrameWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Shape1->setGeometry(rect());
+    outline->setGeometry(rect());
     updateShape();
 }
 
@@ -202,13 +202,13 @@ void CaptureFrameWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        frameActivated();
 }
 
 void CaptureFrameWindow::updateShape()
 {
     if (isVisible() && !TranslucentWindowsAvailable())
-        ShowOutlineOnly(this, Shape1, OutlineWidthPx);
+        ShowOutlineOnly(this, outline, OutlineWidthPx);
 }
 
 } // namespace okulon

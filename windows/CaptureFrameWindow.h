@@ -41,12 +41,12 @@ public:
     // again (a window manager that re-frames it), so the frame keeps its own.
     QPoint framePosition() const { return m_position; }
 
-    QWidget* Shape1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MenuItem1 = nullptr; // "Width +"
-    QAction* MenuItem2 = nullptr; // "Width -"
-    QAction* MenuItem3 = nullptr; // "Height +"
-    QAction* MenuItem4 = nullptr; // "Height -"
+    QWidget* outline = nullptr;
+    QMenu* sizeMenu = nullptr;
+    QAction* widerItem = nullptr; // "Width +"
+    QAction* narrowerItem = nullptr; // "Width -"
+    QAction* tallerItem = nullptr; // "Height +"
+    QAction* shorterItem = nullptr; // "Height -"
 
     bool DragActive = false;
     QPoint DragStart;
@@ -64,14 +64,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Shape1MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos);
-    void Shape1MouseMove(QPoint globalPos);
-    void Shape1MouseUp(Qt::MouseButton button, QPoint globalPos);
-    void FormActivate();
-    void MenuItem1Click();
-    void MenuItem2Click();
-    void MenuItem3Click();
-    void MenuItem4Click();
+    void outlinePressed(Qt::MouseButton button, QPoint pos, QPoint globalPos);
+    void outlineDragged(QPoint globalPos);
+    void outlineReleased(Qt::MouseButton button, QPoint globalPos);
+    void frameActivated();
+    void makeWider();
+    void makeNarrower();
+    void makeTaller();
+    void makeShorter();
     void resizeSide(Param side, int newValue);
     void updateShape();
 

@@ -16,34 +16,34 @@ ChannelsWindow::ChannelsWindow(ApplicationCore& core, ViewSignals& views, QWidge
     setWindowTitle(QString::fromLatin1(WindowTitle));
 
     const TrackerState& s = core.State();
-    pic_SOT = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Channels.Picture; },
+    channelsPicture = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Channels.Picture; },
                                  [&s]() -> const std::vector<DiagramLabel>& { return s.Diagram.Channels.Labels; },
                                  LabelColour, this);
-    pic_SOT->setObjectName(QStringLiteral("pic_SOT"));
+    channelsPicture->setObjectName(QStringLiteral("pic_SOT"));
     // The corner is the frame's, as stored places are: the title bar stays on the screen.
     move(DefaultLeftPx, DefaultTopPx);
     resize(DefaultWidthPx, DefaultHeightPx);
 
-    connect(&views, &ViewSignals::pointDiagramsChanged, pic_SOT, qOverload<>(&QWidget::update));
+    connect(&views, &ViewSignals::pointDiagramsChanged, channelsPicture, qOverload<>(&QWidget::update));
 
     m_captions = CaptionNode::ForWindow(this);
     while (CaptionCount(*m_captions) < CaptionLines)
         m_captions->addText(QString());
     restoreStoredGeometry();
-    FormResize();
+    fitPicture();
 }
 
-void ChannelsWindow::FormResize()
+void ChannelsWindow::fitPicture()
 {
-    pic_SOT->setGeometry(rect());
+    channelsPicture->setGeometry(rect());
     m_core.ResizeChannelDiagram(width(), height());
-    pic_SOT->update();
+    channelsPicture->update();
 }
 
 void ChannelsWindow::shownChanged(bool shown)
 {
     m_core.SetChannelDiagramShown(shown);
-    pic_SOT->update();
+    channelsPicture->update();
 }
 
 } // namespace okulon

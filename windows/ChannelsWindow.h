@@ -30,11 +30,11 @@ public:
 
     ICaptioned* captions() const { return m_captions.get(); }
 
-    DiagramPicture* pic_SOT = nullptr;
+    DiagramPicture* channelsPicture = nullptr;
 
 public slots:
     // The chart restarts at the left at the new size.
-    void FormResize() override;
+    void fitPicture() override;
 
 protected:
     void shownChanged(bool shown) override;

@@ -59,7 +59,7 @@ void DiagramWindow::restoreStoredGeometry()
     m_core.WindowPlaces().attachWindow(m_storage, &m_geometry);
 }
 
-void DiagramWindow::FormDeactivate()
+void DiagramWindow::storeGeometry()
 {
     // A failed save leaves the previous profile as it was; settings fail silently.
     m_core.WindowPlaces().saveWindow(m_storage);
@@ -68,26 +68,26 @@ void DiagramWindow::FormDeactivate()
 bool DiagramWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        windowActivated();
     else if (e->type() == QEvent::WindowDeactivate)
-        FormDeactivate();
+        storeGeometry();
     return QWidget::event(e);
 }
 
 void DiagramWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    fitPicture();
 }
 
-void DiagramWindow::FormClose()
+void DiagramWindow::requestClose()
 {
     emit closeRequested();
 }
 
 void DiagramWindow::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    requestClose();
     // Hidden, never destroyed: accepting the close only hides the window.
     event->accept();
 }

@@ -51,11 +51,11 @@ public:
 
 public slots:
     // The window's client size goes to the engine's picture.
-    virtual void FormResize() = 0;
-    virtual void FormActivate() { }
+    virtual void fitPicture() = 0;
+    virtual void windowActivated() { }
     // Saves the window's geometry in the profile.
-    void FormDeactivate();
-    void FormClose();
+    void storeGeometry();
+    void requestClose();
 
 signals:
     // The user closed the window: the main window unchecks its menu item and

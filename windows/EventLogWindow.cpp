@@ -79,11 +79,11 @@ void EventLogWindow::createControls()
 
     mLogM = menuBar()->addMenu(QStringLiteral("Log"));
     mLogM->setObjectName(QStringLiteral("mLogM"));
-    mClearLog = mLogM->addAction(QStringLiteral("Clear Log"), this, &EventLogWindow::mClearLogClick);
+    mClearLog = mLogM->addAction(QStringLiteral("Clear Log"), this, &EventLogWindow::clearLog);
     mClearLog->setObjectName(QStringLiteral("mClearLog"));
-    mSaveLog = mLogM->addAction(QStringLiteral("Save Log As..."), this, &EventLogWindow::mSaveLogClick);
+    mSaveLog = mLogM->addAction(QStringLiteral("Save Log As..."), this, &EventLogWindow::saveLogAs);
     mSaveLog->setObjectName(QStringLiteral("mSaveLog"));
-    mClose = mLogM->addAction(QStringLiteral("Close Log Form"), this, &EventLogWindow::mCloseClick);
+    mClose = mLogM->addAction(QStringLiteral("Close Log Form"), this, &EventLogWindow::closeFromMenu);
     mClose->setObjectName(QStringLiteral("mClose"));
 
     mSettings = menuBar()->addMenu(QStringLiteral("Settings"));
@@ -92,7 +92,7 @@ void EventLogWindow::createControls()
     mShowStatInfo->setObjectName(QStringLiteral("mShowStatInfo"));
     mShowStatInfo->setCheckable(true);
     mShowStatInfo->setChecked(m_log.showStatistics());
-    connect(mShowStatInfo, &QAction::triggered, this, &EventLogWindow::mShowStatInfoClick);
+    connect(mShowStatInfo, &QAction::triggered, this, &EventLogWindow::toggleStatistics);
 }
 
 void EventLogWindow::createCaptions()
@@ -109,12 +109,12 @@ void EventLogWindow::createCaptions()
         m_captions->addText(QString());
 }
 
-void EventLogWindow::mClearLogClick()
+void EventLogWindow::clearLog()
 {
     m_log.clear();
 }
 
-void EventLogWindow::mSaveLogClick()
+void EventLogWindow::saveLogAs()
 {
     FileDialogRequest request;
     request.title = QString::fromLatin1(SaveDialogTitle);
@@ -128,12 +128,12 @@ void EventLogWindow::mSaveLogClick()
         m_dialogs.showError(this, QStringLiteral("The log could not be written to %1.").arg(QDir::toNativeSeparators(*file)));
 }
 
-void EventLogWindow::mCloseClick()
+void EventLogWindow::closeFromMenu()
 {
     close();
 }
 
-void EventLogWindow::mShowStatInfoClick()
+void EventLogWindow::toggleStatistics()
 {
     m_log.toggleStatistics();
     // The action has already flipped its own mark; the log's flag decides.
@@ -143,7 +143,7 @@ void EventLogWindow::mShowStatInfoClick()
 bool EventLogWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowDeactivate)
-        FormDeactivate();
+        storeGeometry();
     return QMainWindow::event(e);
 }
 
@@ -153,28 +153,28 @@ void EventLogWindow::showEvent(QShowEvent* e)
     // A window restored from the task bar sends a spontaneous show event too;
     // only becoming visible counts.
     if (!e->spontaneous())
-        FormShow();
+        windowShown();
 }
 
 void EventLogWindow::closeEvent(QCloseEvent* e)
 {
-    FormClose();
+    requestClose();
     // Hidden, never destroyed: accepting the close only hides the window.
     e->accept();
 }
 
-void EventLogWindow::FormShow()
+void EventLogWindow::windowShown()
 {
     m_log.updateTitle();
     emit shown();
 }
 
-void EventLogWindow::FormClose()
+void EventLogWindow::requestClose()
 {
     emit closeRequested();
 }
 
-void EventLogWindow::FormDeactivate()
+void EventLogWindow::storeGeometry()
 {
     // A failed save leaves the previous profile as it was; settings fail silently.
     m_places.saveWindow(Profiles::FormLog);

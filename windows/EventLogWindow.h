@@ -52,12 +52,12 @@ public:
     QAction* mShowStatInfo = nullptr;
 
 public slots:
-    void mClearLogClick();
-    void mSaveLogClick();
+    void clearLog();
+    void saveLogAs();
     // Same as the title bar's close button, so the main window's menu item
     // and the stored visibility follow the window.
-    void mCloseClick();
-    void mShowStatInfoClick();
+    void closeFromMenu();
+    void toggleStatistics();
 
 signals:
     // The window has been shown: the main window records it as visible.
@@ -72,9 +72,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void FormShow();
-    void FormClose();
-    void FormDeactivate();
+    void windowShown();
+    void requestClose();
+    void storeGeometry();
     void createControls();
     void createCaptions();
 

@@ -87,7 +87,7 @@ KeyCodeDialog::KeyCodeDialog(QWidget* parent)
 
     for (QComboBox* list : lists)
         connect(list, &QComboBox::currentIndexChanged, this, &KeyCodeDialog::cbDecCodeChange);
-    connect(bChooseKeyBoardButton, &QPushButton::clicked, this, &KeyCodeDialog::bChooseKeyBoardButtonClick);
+    connect(bChooseKeyBoardButton, &QPushButton::clicked, this, &KeyCodeDialog::waitForKey);
     connect(bbOk, &QPushButton::clicked, this, [this] { done(ModalResultOk); });
     connect(bbCancel, &QPushButton::clicked, this, &KeyCodeDialog::reject);
 
@@ -132,7 +132,7 @@ void KeyCodeDialog::cbDecCodeChange(int index)
     SelectCode(index);
 }
 
-void KeyCodeDialog::bChooseKeyBoardButtonClick()
+void KeyCodeDialog::waitForKey()
 {
     if (WaitingForKey)
         return;
@@ -142,7 +142,7 @@ void KeyCodeDialog::bChooseKeyBoardButtonClick()
     m_pressedWhileWaiting.clear();
 }
 
-void KeyCodeDialog::FormKeyUp(int key)
+void KeyCodeDialog::keyChosen(int key)
 {
     if (!WaitingForKey)
         return;
@@ -210,7 +210,7 @@ bool KeyCodeDialog::previewKeyRelease(const QKeyEvent& event)
     m_pressedWhileWaiting.erase(pressed);
     const int key = VirtualKeyFromKeyEvent(event);
     if (key != NoVirtualKey)
-        FormKeyUp(key); // a key without a virtual-key code leaves the wait on
+        keyChosen(key); // a key without a virtual-key code leaves the wait on
     return true;
 }
 

@@ -39,10 +39,10 @@ public:
     // The change handler of all four lists.
     void cbDecCodeChange(int index);
     // Starts waiting for a key (the button's caption says so).
-    void bChooseKeyBoardButtonClick();
+    void waitForKey();
     // A key with virtual-key code key was released: while waiting it is the
     // chosen code and the wait ends.
-    void FormKeyUp(int key);
+    void keyChosen(int key);
 
     void reject() override; // Cancel, Escape and the title-bar close
 

@@ -1,6 +1,8 @@
 // The main window: the captured target area, the statistics line, the lists
-// of recognised and available samples, and the menu from which every command
-// of the program is reached.
+// of recognised and available samples (MainWindowViews), and the menu from
+// which every command of the program is reached. The window itself lives in
+// MainWindow.cpp, its menu table in MainWindowMenu.cpp, and the commands that
+// ask the user for a file or folder in MainWindowCommands.cpp.
 #pragma once
 
 #include "CaptionTree.h"
@@ -16,17 +18,14 @@
 #include <memory>
 
 class QAction;
-class QLabel;
-class QListWidget;
 class QMenu;
-class QTimer;
 
 namespace okulon {
 
 class ApplicationCore;
 class IDialogs;
 class CaptureFrameWindow;
-class VideoPicture;
+class MainWindowViews;
 class ViewSignals;
 
 // The other windows, as the main window shows, hides and closes them. A
@@ -49,33 +48,25 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr int DefaultWidthPx = 320;
     static constexpr int DefaultHeightPx = 220;
-    static constexpr int StatisticsLineHeightPx = 24;
-    static constexpr int AvailableListWidthPx = 111;
-    static constexpr int VideoWidthPx = 800;
-    static constexpr int VideoHeightPx = 600;
     // The components the language texts name beyond the window's own (a
     // third status field before the menu, and the popup menu itself).
     static constexpr int CaptionSectionLines = 73;
 
-    MainWindow(ApplicationCore& core, ViewSignals& views, IDialogs& dialogs, QWidget* parent = nullptr);
+    MainWindow(ApplicationCore& core, ViewSignals& viewSignals, IDialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void setSecondaryWindows(const SecondaryWindows& windows);
-    // The creation handler: the window shown, its geometry restored from the
-    // default profile, the first log line written.
-    void FormCreate();
+    // The window's first showing at start-up: its geometry restored from the
+    // default profile, the window shown, the first log line written.
+    void showAtStart();
     ICaptioned* captions() { return m_captions.get(); }
     // Called after every language switch: the walk rewrites the Start item.
     void refreshStartStopCaption();
 
-    // Controls, in creation order.
-    QLabel* Lab_infoWobr = nullptr;
-    VideoPicture* pic2 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QListWidget* ListBox1 = nullptr; // recognised samples
-    QListWidget* ListBox2 = nullptr; // available samples
-    // The menu, in its order. Each item's object name is the one the
-    // language files give its caption under (see createMenu).
+    // The statistics line, the video picture and the lists (the central widget).
+    MainWindowViews* views = nullptr;
+    // The menu, in its order (the table in MainWindowMenu.cpp). Each item's
+    // object name is the one the language files give its caption under.
     QMenu* mainMenu = nullptr; // the one top item "Menu"
     QAction* aboutItem = nullptr;
     QAction* separatorAfterAbout = nullptr;
@@ -112,7 +103,9 @@ public:
     QAction* structuresItem = nullptr;
     QAction* separatorBeforeExit = nullptr;
     QAction* exitItem = nullptr;
-    QMenu* PopupPicMenu = nullptr; // never shown; its items only take captions
+    // The video picture's popup menu of samples and cells ("PopupPicMenu"):
+    // never shown; its items only take captions.
+    QMenu* samplePopupMenu = nullptr;
 
     // Handlers other windows reach (their own close runs the toggle).
     void toggleAbout();
@@ -138,12 +131,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
+    // MainWindowMenu.cpp: the menu from its table, and what it allows while
+    // recognition or calibration runs.
     void createMenu();
-    void createPopupPicMenu();
+    void createSamplePopupMenu();
+    void lockMenuForRecognition(bool running);
+    void lockMenuForCalibration(bool running);
+
     void buildCaptionTree();
     void connectViews();
-    void layOut();
 
     // A view toggle: the mark inverted, the element shown or hidden, the
     // parameter set; optionally only while this window is visible, and the
@@ -151,19 +147,21 @@ private:
     // staying in front).
     void toggleView(QAction* item, const std::function<void(bool)>& showElement, Param parameter,
                     bool onlyWhileVisible, bool focusBack, QWidget* window = nullptr);
+    void toggleVideo();
+    void toggleStatistics();
+    void toggleStructureOnVideo();
+    void toggleLists();
     void showWindow(QWidget* window, bool show);
     void setRecognitionRunning(bool running, const QString& caption);
     void setCalibrationRunning(bool running);
     void applyViewParameters(const ViewParameters& p);
     void hideForConfiguration();
-    void showErrors(const std::vector<std::string>& errors);
-    // The statistics line: the last frame's statistics while recognising,
-    // otherwise the status ("Status: stopped", "... calibration running").
-    void updateStatisticsLine();
     // F11 pressed and released while the calibration runs ends it.
     void calibrationKey(const QKeyEvent* event);
-    QString statusText() const;
 
+    // MainWindowCommands.cpp: the menu's commands that ask the user (files,
+    // folders) and hand the answer to the core; errors are shown in boxes.
+    void showErrors(const std::vector<std::string>& errors);
     void videoPressed(Qt::MouseButton button, int x, int y);
     void setCurrentSettings();
     void loadProfile();
@@ -177,10 +175,6 @@ private:
     void clearMatrix();
     void exportSamples();
     void importSamples();
-    void toggleVideo();
-    void toggleStatistics();
-    void toggleStructureOnVideo();
-    void toggleLists();
     void loadLanguageFile();
     void setEnglish();
     void setRussian();
@@ -188,16 +182,18 @@ private:
     void halt();
 
     ApplicationCore& m_core;
-    ViewSignals& m_views;
+    ViewSignals& m_viewSignals;
     IDialogs& m_dialogs;
     SecondaryWindows m_windows;
     WidgetGeometry m_geometry;
     std::unique_ptr<CaptionNode> m_captions;
     bool m_closing = false;
     bool m_running = false;
-    bool m_calibrating = false;
-    QString m_statusCaption;
     bool m_f11PressedDuringCalibration = false;
+    // The menu's entries that wait while recognition or calibration runs
+    // (filled from the table).
+    QList<QAction*> m_lockedWhileRecognising;
+    QList<QAction*> m_lockedWhileCalibrating;
     // Windows a configuration hides unless its view parameters show them
     // again (see hideForConfiguration).
     QList<QPointer<QWidget>> m_hiddenByConfiguration;

@@ -105,22 +105,22 @@ MatrixWindow::MatrixWindow(ApplicationCore& core, ViewSignals& views, QWidget* p
     move(DefaultLeftPx, DefaultTopPx);
     resize(DefaultWidthPx, DefaultHeightPx);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
+    matrixPanel = new QWidget(this);
+    matrixPanel->setObjectName(QStringLiteral("Panel1"));
+    matrixPanel->setAutoFillBackground(true);
     // The picture covers the whole panel, so that a click anywhere in the
     // window is mapped, also below or beside the drawn matrix.
-    Pictot_obr1 = new MatrixPicture(Panel1);
-    Pictot_obr1->setObjectName(QStringLiteral("Pictot_obr1"));
-    Pictot_obr1->setPainter([this](QPainter& painter) { paintPicture(painter); });
-    Img_border = new QLabel(Panel1);
+    matrixPicture = new MatrixPicture(matrixPanel);
+    matrixPicture->setObjectName(QStringLiteral("Pictot_obr1"));
+    matrixPicture->setPainter([this](QPainter& painter) { paintPicture(painter); });
+    Img_border = new QLabel(matrixPanel);
     Img_border->setObjectName(QStringLiteral("Img_border"));
     // The frame lies over the best cell; a click on it must reach the cell.
     Img_border->setAttribute(Qt::WA_TransparentForMouseEvents);
     Img_border->hide();
 
-    connect(Pictot_obr1, &MatrixPicture::pressed, this, &MatrixWindow::Pictot_obr1MouseDown);
-    connect(&views, &ViewSignals::matrixChanged, this, &MatrixWindow::FormResize);
+    connect(matrixPicture, &MatrixPicture::pressed, this, &MatrixWindow::matrixPressed);
+    connect(&views, &ViewSignals::matrixChanged, this, &MatrixWindow::fitToWindow);
     connect(&views, &ViewSignals::bestCellChanged, this, &MatrixWindow::PlaceBestCellFrame);
 
     m_captions = CaptionNode::ForWindow(this);
@@ -130,7 +130,7 @@ MatrixWindow::MatrixWindow(ApplicationCore& core, ViewSignals& views, QWidget* p
         m_captions->addText(QString());
 
     m_core.WindowPlaces().attachWindow(Profiles::ObrDebug, &m_geometry);
-    FormResize();
+    fitToWindow();
 }
 
 MatrixWindow::~MatrixWindow()
@@ -148,31 +148,31 @@ QRect MatrixWindow::cellRect(int col, int row) const
     return {topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())};
 }
 
-void MatrixWindow::FormResize()
+void MatrixWindow::fitToWindow()
 {
     const TrackerState& s = m_core.State();
     const MatrixShape shape = MatrixShape::Of(s);
     // A hidden window gets its resize events only when shown: the panel
     // follows the window here, so that a redraw while hidden uses its size.
-    Panel1->setGeometry(rect());
-    Pictot_obr1->setGeometry(Panel1->rect());
+    matrixPanel->setGeometry(rect());
+    matrixPicture->setGeometry(matrixPanel->rect());
 
-    m_stretchWidth = Panel1->width();
+    m_stretchWidth = matrixPanel->width();
     m_stretchHeight = StretchedHeight(shape, m_stretchWidth);
     m_matrixScale = ScaleForWidth(shape, m_stretchWidth);
 
     // The window never shows white below the matrix: it shrinks to the drawn
     // matrix, and never grows.
     const double drawnHeight = shape.Rows * shape.SampleHeight * m_matrixScale;
-    if (drawnHeight >= 1.0 && Panel1->height() > drawnHeight) {
+    if (drawnHeight >= 1.0 && matrixPanel->height() > drawnHeight) {
         resize(width(), PixelsOf(drawnHeight));
-        Panel1->setGeometry(rect());
-        Pictot_obr1->setGeometry(Panel1->rect());
+        matrixPanel->setGeometry(rect());
+        matrixPicture->setGeometry(matrixPanel->rect());
     }
 
     sizeBorder();
     PlaceBestCellFrame(s.BestCell);
-    Pictot_obr1->update();
+    matrixPicture->update();
 }
 
 void MatrixWindow::sizeBorder()
@@ -215,7 +215,7 @@ void MatrixWindow::PlaceBestCellFrame(int cell)
 
 void MatrixWindow::paintPicture(QPainter& painter) const
 {
-    painter.fillRect(Pictot_obr1->rect(), Qt::white);
+    painter.fillRect(matrixPicture->rect(), Qt::white);
     const Bitmap& matrix = m_core.State().MatrixBitmap;
     if (m_stretchWidth > 0 && m_stretchHeight > 0 && matrix.Width() > 0 && matrix.Height() > 0) {
         // Drawn from the engine's pixels in place (red, green, blue, unused:
@@ -238,10 +238,10 @@ void MatrixWindow::paintPicture(QPainter& painter) const
     }
 }
 
-void MatrixWindow::Pictot_obr1MouseDown(Qt::MouseButton /*button*/, int x, int y)
+void MatrixWindow::matrixPressed(Qt::MouseButton /*button*/, int x, int y)
 {
     const TrackerState& s = m_core.State();
-    const std::optional<MatrixCell> cell = CellAt(MatrixShape::Of(s), Panel1->width(), x, y);
+    const std::optional<MatrixCell> cell = CellAt(MatrixShape::Of(s), matrixPanel->width(), x, y);
     if (!cell || cell->Cell > s.CellCount) {
         // Nothing is chosen, and an exchange waiting for its second cell goes on waiting.
         m_core.LogLine("No cell of the matrix of samples at (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -264,7 +264,7 @@ void MatrixWindow::exchangeClick(const MatrixCell& cell)
     if (m_swapClicks == 0) {
         m_swapClicks = 1;
         m_swapFirst = cell;
-        Pictot_obr1->update();
+        matrixPicture->update();
         return;
     }
     const MatrixCell first = m_swapFirst;
@@ -274,23 +274,23 @@ void MatrixWindow::exchangeClick(const MatrixCell& cell)
     // pictures and refills the list of samples; its matrix change redraws this
     // window. A refusal (a cell exchanged with itself) is in the event log.
     m_core.ExchangeCells(first.Cell, cell.Cell);
-    Pictot_obr1->update();
+    matrixPicture->update();
 }
 
 void MatrixWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    fitToWindow();
 }
 
 void MatrixWindow::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    requestClose();
     // Hidden, never destroyed: accepting the close only hides the window.
     event->accept();
 }
 
-void MatrixWindow::FormClose()
+void MatrixWindow::requestClose()
 {
     emit closeRequested();
 }

@@ -109,8 +109,8 @@ public:
     ICaptioned* captions() const { return m_captions.get(); }
 
     // The controls.
-    QWidget* Panel1 = nullptr;
-    MatrixPicture* Pictot_obr1 = nullptr;
+    QWidget* matrixPanel = nullptr;
+    MatrixPicture* matrixPicture = nullptr;
     QLabel* Img_border = nullptr;
     // The best-cell frame as Img_border shows it: red lines, transparent inside.
     QImage BorderBitmap;
@@ -129,11 +129,11 @@ public:
 public slots:
     // Redraws the matrix scaled to the panel's width, shrinks the window to
     // the drawn matrix, and sizes and places the best-cell frame.
-    void FormResize();
+    void fitToWindow();
     // 0 hides the frame, a cell shows it around that cell; a negative value
     // leaves it as it is.
     void PlaceBestCellFrame(int cell);
-    void Pictot_obr1MouseDown(Qt::MouseButton button, int x, int y);
+    void matrixPressed(Qt::MouseButton button, int x, int y);
 
 signals:
     // The user closed the window: the main window unchecks its matrix item and
@@ -145,7 +145,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormClose();
+    void requestClose();
     void sizeBorder();
     void paintPicture(QPainter& painter) const;
     void exchangeClick(const MatrixCell& cell);

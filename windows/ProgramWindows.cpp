@@ -99,7 +99,7 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     // The structures window's section has no lines: its title stays in every language.
     core.SetProcessPendingEvents([] { QCoreApplication::processEvents(); });
 
-    main->FormCreate();
+    main->showAtStart();
 }
 
 ProgramWindows::~ProgramWindows()

@@ -124,7 +124,7 @@ SettingsWindow::SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget
 
     m_core.WindowPlaces().attachWindow(Profiles::FormSettings, &m_geometry);
     m_core.SetLocalisedWindow(Localisation::FormSettings, m_captions.get());
-    FormResize();
+    fitColumns();
     applyRowHeights();
 }
 
@@ -176,7 +176,7 @@ void SettingsWindow::createGrid()
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     GroupBox4->hide();
 
-    connect(sg, &QTableView::doubleClicked, this, [this] { sgDblClick(); });
+    connect(sg, &QTableView::doubleClicked, this, [this] { editCurrentCell(); });
     connect(sg->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         // A value column dragged by the user is what the profile keeps; a drag
         // stops where the column would be too narrow to read (or too wide).
@@ -226,13 +226,13 @@ void SettingsWindow::createMenu()
     miAbout->setVisible(false);
     miClose = item("miClose", QStringLiteral("Close"));
 
-    connect(miSetCurrentProfile, &QAction::triggered, this, &SettingsWindow::miSetCurrentProfileClick);
-    connect(miLoadProfile, &QAction::triggered, this, &SettingsWindow::miLoadProfileClick);
-    connect(miSaveProfile, &QAction::triggered, this, &SettingsWindow::miSaveProfileClick);
-    connect(miLoadSettingsOnly, &QAction::triggered, this, &SettingsWindow::miLoadSettingsOnlyClick);
-    connect(miResetSettingsOnly, &QAction::triggered, this, &SettingsWindow::miResetSettingsOnlyClick);
-    connect(miResetProfile, &QAction::triggered, this, &SettingsWindow::miResetProfileClick);
-    connect(miClose, &QAction::triggered, this, &SettingsWindow::miCloseClick);
+    connect(miSetCurrentProfile, &QAction::triggered, this, &SettingsWindow::setCurrentProfile);
+    connect(miLoadProfile, &QAction::triggered, this, &SettingsWindow::loadAndApplyProfile);
+    connect(miSaveProfile, &QAction::triggered, this, &SettingsWindow::saveProfile);
+    connect(miLoadSettingsOnly, &QAction::triggered, this, &SettingsWindow::loadSettingsOnly);
+    connect(miResetSettingsOnly, &QAction::triggered, this, &SettingsWindow::resetSettingsOnly);
+    connect(miResetProfile, &QAction::triggered, this, &SettingsWindow::resetProfile);
+    connect(miClose, &QAction::triggered, this, &SettingsWindow::closeFromMenu);
 }
 
 void SettingsWindow::createCaptions()
@@ -275,7 +275,7 @@ void SettingsWindow::applyRowHeights()
         sg->setRowHidden(row, row == 0 || m_model->rowHeight(row) == 0);
 }
 
-void SettingsWindow::FormResize()
+void SettingsWindow::fitColumns()
 {
     m_model->setWindowWidth(width());
     applyColumnWidths();
@@ -284,25 +284,25 @@ void SettingsWindow::FormResize()
 void SettingsWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    fitColumns();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)
 {
     // The window lives as long as the program: closing it only hides it.
     event->ignore();
-    FormClose();
+    closeByUser();
 }
 
-void SettingsWindow::FormClose()
+void SettingsWindow::closeByUser()
 {
     hide();
     emit closedByUser();
 }
 
-void SettingsWindow::miCloseClick()
+void SettingsWindow::closeFromMenu()
 {
-    FormClose();
+    closeByUser();
 }
 
 QColor SettingsWindow::ReadableTextColour(const QColor& background)
@@ -340,7 +340,7 @@ void SettingsWindow::sgDrawCell(QPainter& painter, const QRect& cell, const QMod
     painter.restore();
 }
 
-void SettingsWindow::sgDblClick()
+void SettingsWindow::editCurrentCell()
 {
     const QModelIndex current = sg->currentIndex();
     if (!current.isValid() || current.column() != ParameterTableModel::ValueColumn || current.row() < 1)
@@ -474,7 +474,7 @@ void SettingsWindow::reportFailure(const QString& what, const CommandErrors& err
         log->writeLog(text, LogCode::Event);
 }
 
-void SettingsWindow::miSetCurrentProfileClick()
+void SettingsWindow::setCurrentProfile()
 {
     const CommandErrors errors = m_core.ApplyCurrentSettings();
     if (!errors.empty())
@@ -499,17 +499,17 @@ void SettingsWindow::loadProfile(bool apply)
         reportFailure(QStringLiteral("Loading the profile \"%1\"").arg(*file), errors);
 }
 
-void SettingsWindow::miLoadProfileClick()
+void SettingsWindow::loadAndApplyProfile()
 {
     loadProfile(true);
 }
 
-void SettingsWindow::miLoadSettingsOnlyClick()
+void SettingsWindow::loadSettingsOnly()
 {
     loadProfile(false);
 }
 
-void SettingsWindow::miSaveProfileClick()
+void SettingsWindow::saveProfile()
 {
     FileDialogRequest request;
     request.title = miSaveProfile->text();
@@ -530,14 +530,14 @@ void SettingsWindow::miSaveProfileClick()
         reportFailure(QStringLiteral("Saving the profile \"%1\"").arg(*file), {"the file could not be written"});
 }
 
-void SettingsWindow::miResetSettingsOnlyClick()
+void SettingsWindow::resetSettingsOnly()
 {
     const CommandErrors errors = m_core.ResetSettingsOnly();
     if (!errors.empty())
         reportFailure(QStringLiteral("Resetting the settings"), errors);
 }
 
-void SettingsWindow::miResetProfileClick()
+void SettingsWindow::resetProfile()
 {
     CommandErrors errors;
     {

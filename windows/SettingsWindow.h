@@ -67,16 +67,16 @@ public:
     void sgDrawCell(QPainter& painter, const QRect& cell, const QModelIndex& index) const;
 
     // Handlers.
-    void sgDblClick();
-    void miSetCurrentProfileClick();
-    void miLoadProfileClick();
-    void miSaveProfileClick();
-    void miLoadSettingsOnlyClick();
-    void miResetSettingsOnlyClick();
-    void miResetProfileClick();
-    void miCloseClick();
-    void FormClose();
-    void FormResize();
+    void editCurrentCell();
+    void setCurrentProfile();
+    void loadAndApplyProfile();
+    void saveProfile();
+    void loadSettingsOnly();
+    void resetSettingsOnly();
+    void resetProfile();
+    void closeFromMenu();
+    void closeByUser();
+    void fitColumns();
 
     // Controls, named as the language texts and profiles know them.
     QFrame* Panel1 = nullptr;

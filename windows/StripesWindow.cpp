@@ -22,39 +22,39 @@ StripesWindow::StripesWindow(ApplicationCore& core, ViewSignals& views, QWidget*
     setFont(tahoma);
 
     const TrackerState& s = core.State();
-    ImagePol = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Stripes.Picture; },
+    stripesPicture = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Stripes.Picture; },
                                   [&s]() -> const std::vector<DiagramLabel>& { return s.Diagram.Stripes.Labels; },
                                   LabelColour, this);
-    ImagePol->setObjectName(QStringLiteral("ImagePol"));
+    stripesPicture->setObjectName(QStringLiteral("ImagePol"));
     // The corner is the frame's, as stored places are: the title bar stays on the screen.
     move(DefaultLeftPx, DefaultTopPx);
     resize(DefaultWidthPx, DefaultHeightPx);
 
-    connect(&views, &ViewSignals::stripesChanged, ImagePol, qOverload<>(&QWidget::update));
-    connect(&views, &ViewSignals::stripesCleared, ImagePol, qOverload<>(&QWidget::update));
+    connect(&views, &ViewSignals::stripesChanged, stripesPicture, qOverload<>(&QWidget::update));
+    connect(&views, &ViewSignals::stripesCleared, stripesPicture, qOverload<>(&QWidget::update));
 
     m_captions = CaptionNode::ForWindow(this);
     restoreStoredGeometry();
-    FormResize();
+    fitPicture();
 }
 
-void StripesWindow::FormResize()
+void StripesWindow::fitPicture()
 {
-    ImagePol->setGeometry(rect());
+    stripesPicture->setGeometry(rect());
     m_core.ResizeStripes(width(), height());
-    ImagePol->update();
+    stripesPicture->update();
 }
 
-void StripesWindow::FormActivate()
+void StripesWindow::windowActivated()
 {
     m_core.DrawStripeLabels();
-    ImagePol->update();
+    stripesPicture->update();
 }
 
 void StripesWindow::shownChanged(bool shown)
 {
     m_core.SetStripesShown(shown);
-    ImagePol->update();
+    stripesPicture->update();
 }
 
 } // namespace okulon

@@ -32,12 +32,12 @@ public:
 
     ICaptioned* captions() const { return m_captions.get(); }
 
-    DiagramPicture* ImagePol = nullptr;
+    DiagramPicture* stripesPicture = nullptr;
 
 public slots:
-    void FormResize() override;
+    void fitPicture() override;
     // The label strip is drawn again and the chart repainted.
-    void FormActivate() override;
+    void windowActivated() override;
 
 protected:
     void shownChanged(bool shown) override;

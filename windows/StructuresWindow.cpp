@@ -18,24 +18,24 @@ StructuresWindow::StructuresWindow(ApplicationCore& core, ViewSignals& views, QW
 
     const TrackerState& s = core.State();
     // The engine writes no labels on this picture.
-    pic_pt9 = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Structures; }, {}, QColor(), this);
-    pic_pt9->setObjectName(QStringLiteral("pic_pt9"));
+    structuresPicture = new DiagramPicture([&s]() -> const Bitmap& { return s.Diagram.Structures; }, {}, QColor(), this);
+    structuresPicture->setObjectName(QStringLiteral("pic_pt9"));
     // The corner is the frame's, as stored places are: the title bar stays on the screen.
     move(DefaultLeftPx, DefaultTopPx);
     resize(DefaultWidthPx, DefaultHeightPx);
 
-    connect(&views, &ViewSignals::pointDiagramsChanged, pic_pt9, qOverload<>(&QWidget::update));
+    connect(&views, &ViewSignals::pointDiagramsChanged, structuresPicture, qOverload<>(&QWidget::update));
     connect(&views, &ViewSignals::diagramSizesChanged, this, &StructuresWindow::sizeToConfiguration);
 
     restoreStoredGeometry();
-    FormResize();
+    fitPicture();
 }
 
-void StructuresWindow::FormResize()
+void StructuresWindow::fitPicture()
 {
-    pic_pt9->setGeometry(rect());
+    structuresPicture->setGeometry(rect());
     m_core.ResizeStructuresDiagram(width(), height());
-    pic_pt9->update();
+    structuresPicture->update();
 }
 
 void StructuresWindow::sizeToConfiguration()
@@ -46,13 +46,13 @@ void StructuresWindow::sizeToConfiguration()
     resize(s.StructuresDiagramWidth, s.StructuresDiagramHeight);
     // A hidden window gets its resize event only when shown; the picture must
     // have the window's size before the next pass draws into it.
-    FormResize();
+    fitPicture();
 }
 
 void StructuresWindow::shownChanged(bool shown)
 {
     m_core.SetStructuresDiagramShown(shown);
-    pic_pt9->update();
+    structuresPicture->update();
 }
 
 } // namespace okulon

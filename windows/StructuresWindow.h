@@ -21,11 +21,11 @@ public:
 
     StructuresWindow(ApplicationCore& core, ViewSignals& views, QWidget* parent = nullptr);
 
-    DiagramPicture* pic_pt9 = nullptr;
+    DiagramPicture* structuresPicture = nullptr;
 
 public slots:
     // The picture is sized to the window and blacked out.
-    void FormResize() override;
+    void fitPicture() override;
     // Takes the size the configuration gave the diagram.
     void sizeToConfiguration();
 

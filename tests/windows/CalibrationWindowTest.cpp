@@ -130,9 +130,21 @@ TEST_F(CalibrationInProgramTest, F11WithoutTheScriptSaysSoAndShowsNoPrompt)
 TEST_F(CalibrationInProgramTest, CommandsWaitForItsEnd)
 {
     ASSERT_TRUE(core->StartCalibration().empty());
-    EXPECT_FALSE(main().startStopItem->isEnabled());
-    EXPECT_FALSE(main().setCurrentSettingsItem->isEnabled());
-    EXPECT_FALSE(main().loadMatrixItem->isEnabled());
+    // The commands that would disturb the run wait; the windows, saving the
+    // profile and the language do not.
+    const struct {
+        QAction* item;
+        bool enabled;
+    } cases[] = {
+        {main().startStopItem, false},       {main().setCurrentSettingsItem, false}, {main().loadProfileItem, false},
+        {main().resetSettingsItem, false},   {main().calibrationItem, false},        {main().channelWeightsItem, false},
+        {main().loadStructureItem, false},   {main().loadMatrixItem, false},         {main().saveMatrixItem, false},
+        {main().clearMatrixItem, false},     {main().exportSamplesItem, false},      {main().importSamplesItem, false},
+        {main().saveProfileItem, true},      {main().settingsWindowItem, true},      {main().matrixWindowItem, true},
+        {main().eventLogItem, true},         {main().languageFileItem, true},        {main().exitItem, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.item->isEnabled(), c.enabled) << c.item->objectName().toStdString();
     EXPECT_FALSE(core->StartStop());
     for (const CommandErrors& refused :
          {core->ApplyCurrentSettings(), core->ClearMatrix(), core->LoadStructure("x.dat"), core->StartCalibration(),

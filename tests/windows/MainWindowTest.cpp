@@ -11,6 +11,7 @@
 #include "ChannelsWindow.h"
 #include "SettingsWindow.h"
 #include "MatrixWindow.h"
+#include "MainWindowViews.h"
 #include "VideoPicture.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, CaptionSectionLinesLandOnTheirItems)
     EXPECT_EQ(main().exitItem->text(), QStringLiteral("Exit"));
     EXPECT_EQ(main().structuresItem->text(), QStringLiteral("Structures Diagram"));
     EXPECT_EQ(main().dumpLanguageItem->text(), QStringLiteral("Save Current Language as File "));
-    EXPECT_EQ(main().PopupPicMenu->actions().last()->text(), QStringLiteral("No Sample"));
+    EXPECT_EQ(main().samplePopupMenu->actions().last()->text(), QStringLiteral("No Sample"));
 
     ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
     main().refreshStartStopCaption();
@@ -110,6 +111,11 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction* a : {main().matrixWindowItem, main().stripesItem, main().exitItem, main().startStopItem})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // Every item of a disabled submenu is disabled with it.
+    const QMenu* submenus[] = {main().settingsMenu, main().samplesMenu, main().mainWindowMenu, main().languageMenu};
+    for (const QMenu* m : submenus)
+        for (QAction* a : m->actions())
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 
     // F3 sits in a disabled submenu: inert.
     activate(main());
@@ -125,8 +131,12 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
 
     main().startStopItem->trigger();
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
-    EXPECT_TRUE(main().settingsMenu->menuAction()->isEnabled());
-    EXPECT_TRUE(main().settingsWindowItem->isEnabled());
+    for (const QMenu* m : submenus) {
+        EXPECT_TRUE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
+        for (QAction* a : m->actions())
+            if (a->isVisible()) // a hidden action counts as disabled
+                EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, StartItemFollowsTheStateWhateverSwitchesTheLanguage)
@@ -298,9 +308,9 @@ TEST_F(MainWindowTest, ConfigurationSetsMarksAndViewsFromTheParameters)
                 && c.parameter != Param::ShowEventLog;
             EXPECT_EQ((main().*(c.item))->isChecked(), expected) << (main().*(c.item))->objectName().toStdString();
         }
-        EXPECT_EQ(main().pic2->isVisible(), value == 1);
-        EXPECT_EQ(main().Panel1->isVisible(), value == 1);
-        EXPECT_TRUE(main().Lab_infoWobr->isVisible()); // always shown
+        EXPECT_EQ(main().views->videoPicture->isVisible(), value == 1);
+        EXPECT_EQ(main().views->listsPanel->isVisible(), value == 1);
+        EXPECT_TRUE(main().views->statisticsLine->isVisible()); // always shown
     }
 }
 
@@ -360,14 +370,14 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     // Right button: no drag, but its release drops.
-    QTest::mousePress(frame().Shape1, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mousePress(frame().outline, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_FALSE(frame().DragActive);
-    QTest::mousePress(frame().Shape1, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(frame().outline, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(frame().DragActive);
-    QTest::mouseMove(frame().Shape1, QPoint(40, 30));
+    QTest::mouseMove(frame().outline, QPoint(40, 30));
     const QPoint moved = frame().pos();
     EXPECT_EQ(moved, QPoint(130, 120));
-    QTest::mouseRelease(frame().Shape1, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseRelease(frame().outline, Qt::LeftButton, {}, QPoint(40, 30));
     EXPECT_FALSE(frame().DragActive);
     EXPECT_EQ(param(Param::TargetLeft), moved.x());
     EXPECT_EQ(param(Param::TargetTop), moved.y());
@@ -376,7 +386,7 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
 
     // The drop copies the screen under the frame into the video picture.
     screen.Screen().SetPixel(moved.x() + 5, moved.y() + 6, Rgb(1, 2, 3));
-    QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(frame().outline, Qt::MiddleButton, {}, QPoint(1, 1));
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(1, 2, 3));
     // Also when the video is mirrored: the drop shows the screen as it is,
     // while the planes are filled mirrored.
@@ -385,7 +395,7 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     ASSERT_TRUE(core->State().MirrorVideo);
     const QPoint at = frame().framePosition();
     screen.Screen().SetPixel(at.x() + 5, at.y() + 6, Rgb(4, 5, 6));
-    QTest::mouseRelease(frame().Shape1, Qt::MiddleButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(frame().outline, Qt::MiddleButton, {}, QPoint(1, 1));
     EXPECT_EQ(core->State().Video.Pixel(5, 6), Rgb(4, 5, 6));
     EXPECT_EQ(core->State().CaptureBitmap.Pixel(core->State().TargetWidth - 1 - 5, 6), Rgb(4, 5, 6));
     core->EditableParameters().SetParamInt(Param::VideoMirror, 0);
@@ -395,12 +405,12 @@ TEST_F(MainWindowTest, CaptureFrameDragDropAndSize)
     core->EditableParameters().SetParamInt(Param::TargetWidth, 200);
     ASSERT_TRUE(core->ApplyCurrentSettings().empty());
     EXPECT_EQ(frame().width(), 200);
-    frame().MenuItem1->trigger();
+    frame().widerItem->trigger();
     EXPECT_EQ(param(Param::TargetWidth), 210);
     EXPECT_EQ(frame().width(), 200);
     // Height - never goes below the limit.
     for (int i = 0; i < 40; ++i)
-        frame().MenuItem4->trigger();
+        frame().shorterItem->trigger();
     EXPECT_EQ(param(Param::TargetHeight), CaptureFrameWindow::MinSidePx);
     EXPECT_EQ(frame().height(), CaptureFrameWindow::MinSidePx);
 }
@@ -491,7 +501,7 @@ TEST_F(MainWindowTest, AnIdleClickSamplesWhatTheScreenShowsNow)
     // The screen changes after the last grab; the sample must come from the
     // change, not from the channel planes of the last frame.
     screen.Screen().Fill(Rgb(10, 200, 30));
-    QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(50, 40));
+    QTest::mousePress(main().views->videoPicture, Qt::RightButton, {}, QPoint(50, 40));
     const PlaneCell& cell = core->State().Plane(20, 20);
     EXPECT_EQ(cell.R, 10);
     EXPECT_EQ(cell.G, 200);

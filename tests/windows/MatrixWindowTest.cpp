@@ -7,6 +7,7 @@
 #include "CaptionTree.h"
 #include "MatrixWindow.h"
 #include "SampleMatrix.h"
+#include "MainWindowViews.h"
 #include "VideoPicture.h"
 
 #include <QAction>
@@ -134,12 +135,12 @@ protected:
     }
 
     Color matrixPixel(int x, int y) const { return state().MatrixBitmap.Pixel(x, y); }
-    void click(int x, int y) { QTest::mousePress(matrix().Pictot_obr1, Qt::LeftButton, {}, QPoint(x, y)); }
+    void click(int x, int y) { QTest::mousePress(matrix().matrixPicture, Qt::LeftButton, {}, QPoint(x, y)); }
     // The centre of cell k of the standard grid.
     static QPoint centreOf(int k) { return {((k - 1) % Cols) * Side + Side / 2, ((k - 1) / Cols) * Side + Side / 2}; }
     void clickCell(int k) { click(centreOf(k).x(), centreOf(k).y()); }
     // A right click on the main window's video: sampling, the live sample taken there.
-    void startSampling() { QTest::mousePress(main().pic2, Qt::RightButton, {}, QPoint(100, 100)); }
+    void startSampling() { QTest::mousePress(main().views->videoPicture, Qt::RightButton, {}, QPoint(100, 100)); }
 };
 
 TEST_F(MatrixWindowTest, StartsWhiteAtItsStoredPlaceWithItsCaptions)
@@ -179,12 +180,12 @@ TEST_F(MatrixWindowTest, DrawsTheMatrixAcrossTheWidthAndShrinksButNeverGrows)
         SCOPED_TRACE(testing::Message() << c.requested.width() << "x" << c.requested.height());
         matrix().resize(c.requested);
         EXPECT_EQ(matrix().size(), c.result);
-        EXPECT_EQ(matrix().Panel1->size(), c.result);
+        EXPECT_EQ(matrix().matrixPanel->size(), c.result);
         EXPECT_EQ(matrix().stretchWidth(), c.result.width());
         EXPECT_EQ(matrix().stretchHeight(), static_cast<int>(Rows * Side * c.scale));
         EXPECT_DOUBLE_EQ(matrix().matrixScale(), c.scale);
         // Cell 1 red and cell 2 green, scaled; white beyond the matrix.
-        const QImage drawn = matrix().Pictot_obr1->grab().toImage();
+        const QImage drawn = matrix().matrixPicture->grab().toImage();
         const int cell = static_cast<int>(Side * c.scale);
         EXPECT_EQ(drawn.pixelColor(cell / 2, cell / 2), QColor(200, 30, 30));
         EXPECT_EQ(drawn.pixelColor(cell + cell / 2, cell / 2), QColor(30, 200, 30));
@@ -256,7 +257,7 @@ TEST_F(MatrixWindowTest, AClickWhileSamplingChoosesTheCellForTheNextSampleOnly)
     startSampling();
     ASSERT_EQ(state().CellMode, -1);
 
-    QTest::mousePress(matrix().Pictot_obr1, Qt::RightButton, {}, QPoint(150, 250));
+    QTest::mousePress(matrix().matrixPicture, Qt::RightButton, {}, QPoint(150, 250));
     EXPECT_EQ(state().CellMode, 10);
     EXPECT_TRUE(state().CaptureRequested);
     // Recognition is stopped, yet the click is no click of an exchange.
@@ -289,7 +290,7 @@ TEST_F(MatrixWindowTest, AClickBesideTheMatrixChoosesNothingAndLeavesAnExchangeW
     EXPECT_TRUE(logText().contains(QStringLiteral("No cell of the matrix of samples at (0, 50)")));
 
     // Not sampling: no exchange starts, and a waiting one keeps its first cell.
-    QTest::mousePress(main().pic2, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mousePress(main().views->videoPicture, Qt::LeftButton, {}, QPoint(100, 100));
     ASSERT_EQ(state().CellMode, 0);
     for (const QPoint p : beside)
         click(p.x(), p.y());
@@ -308,7 +309,7 @@ TEST_F(MatrixWindowTest, TheFirstCellOfAnExchangeIsMarkedWithTwoOutlines)
     ASSERT_EQ(matrix().swapClicks(), 1);
     EXPECT_EQ(matrix().swapFirst(), (MatrixCell{1, 2, 10}));
     // Cell 10 covers 100..199 x 200..299: its edge and the line inside it.
-    const QImage drawn = matrix().Pictot_obr1->grab().toImage();
+    const QImage drawn = matrix().matrixPicture->grab().toImage();
     for (const QPoint p : {QPoint(100, 200), QPoint(199, 299), QPoint(150, 200), QPoint(101, 201), QPoint(198, 298),
                            QPoint(101, 250)})
         EXPECT_EQ(drawn.pixelColor(p), MatrixWindow::ExchangeMarkColour) << p.x() << "," << p.y();
@@ -353,7 +354,7 @@ TEST_F(MatrixWindowTest, TwoClicksWhileStoppedExchangeTwoCells)
         EXPECT_EQ(state().AvailableList[0].substr(0, 4),
                   std::string(CellFilled(state(), 1) ? "1 " : "0 ") + (CellFilled(state(), 2) ? "1 " : "0 "));
         // The window shows the exchanged pictures, and no mark is left.
-        const QImage drawn = matrix().Pictot_obr1->grab().toImage();
+        const QImage drawn = matrix().matrixPicture->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(centreOf(2)).red(), RedOf(swapped ? first : second));
         EXPECT_NE(drawn.pixelColor(0, 0), MatrixWindow::ExchangeMarkColour);
     }
@@ -400,7 +401,7 @@ TEST_F(MatrixWindowTest, AMatrixWithoutCellsIsSafeToDrawAndClick)
         click(150, 50);
         click(150, 50);
         EXPECT_EQ(matrix().swapClicks(), 0);
-        EXPECT_FALSE(matrix().Pictot_obr1->grab().isNull());
+        EXPECT_FALSE(matrix().matrixPicture->grab().isNull());
     }
 }
 

@@ -55,7 +55,7 @@ protected:
     void doubleClick(int row, int column = Value)
     {
         form->sg->setCurrentIndex(form->gridModel()->index(row, column));
-        form->sgDblClick();
+        form->editCurrentCell();
     }
 
     int dialogsAsked() const

@@ -1,5 +1,7 @@
 #include "AutoCalibration.h"
 
+#include "ViewBatch.h"
+
 #include "Capture.h"
 #include "TargetPlacement.h"
 #include "Configuration.h"
@@ -7,6 +9,7 @@
 #include "Matching.h"
 #include "SampleMatrix.h"
 #include "Numbers.h"
+#include "ViewBatch.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +136,8 @@ std::uint32_t AutoCalibration::FrameDueTick() const
 void AutoCalibration::RunFrame()
 {
     TrackerState& s = m_ctx.S;
+    // The views hear of the frame once, when it is done.
+    ViewBatch batch(m_ctx);
     s.FrameStartTick = m_clock.TickCount();
     // Unsigned difference: stays right when the tick counter wraps.
     const long long es = static_cast<std::uint32_t>(s.FrameStartTick - m_stepStartTick) / 1000;

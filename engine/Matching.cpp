@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace okulon {
 
@@ -102,9 +103,19 @@ std::optional<std::int32_t> RawScore(const TrackerState& s, int k, int x, int y)
 
 namespace {
 
-// Scores every filled cell at its best position in the search window; the
-// cells that count are circled on the video, listed, and the best one kept.
-void ScoreCells(EngineContext& ctx)
+// A cell whose weight counts: where it matched best and its weight as scored
+// (before the weights are scaled to the best cell).
+struct CountedCell {
+    int Cell = 0;
+    int X = 0;
+    int Y = 0;
+    std::int16_t W = 0;
+};
+
+// Scores every filled cell at its best position in the search window into
+// CellResult and keeps the best one; returns the cells that count, in cell
+// order. Draws nothing.
+std::vector<CountedCell> ScoreCells(EngineContext& ctx)
 {
     TrackerState& s = ctx.S;
     if (!s.Workspace)
@@ -116,6 +127,7 @@ void ScoreCells(EngineContext& ctx)
     // without filled cells does not read it).
     std::string align;
     bool alignRead = false;
+    std::vector<CountedCell> counted;
     for (int k = 1; k <= s.CellCount; ++k) {
         if (!CellFilled(s, k))
             continue;
@@ -147,16 +159,26 @@ void ScoreCells(EngineContext& ctx)
         res.W = RoundToInt16((1.0 - coef) * score + coef * static_cast<double>(res.Proximity));
         if (res.W < SmallestCountingW)
             continue;
-        s.VideoPen = Rgb(120, 0, 120);
-        EllipseOutline(s.Video, best.X - CircleRadius, best.Y - CircleRadius, best.X + CircleRadius,
-                       best.Y + CircleRadius, s.VideoPen);
-        const int row = (k - 1) / s.MatrixCols;
-        s.RecognisedList.push_back(std::to_string(res.X) + ";" + std::to_string(res.Y) +
-                                   " T=" + std::to_string(row) + " W=" + std::to_string(res.W));
+        counted.push_back({k, best.X, best.Y, res.W});
         if (res.W > s.BestW) {
             s.BestW = res.W;
             s.BestCell = static_cast<std::int16_t>(k);
         }
+    }
+    return counted;
+}
+
+// The cells that count, circled on the video and listed.
+void ShowCountedCells(TrackerState& s, const std::vector<CountedCell>& counted)
+{
+    for (const CountedCell& c : counted) {
+        s.VideoPen = Rgb(120, 0, 120);
+        EllipseOutline(s.Video, c.X - CircleRadius, c.Y - CircleRadius, c.X + CircleRadius, c.Y + CircleRadius,
+                       s.VideoPen);
+        const CellScore& res = s.CellResult[static_cast<std::size_t>(c.Cell)];
+        const int row = (c.Cell - 1) / s.MatrixCols;
+        s.RecognisedList.push_back(std::to_string(res.X) + ";" + std::to_string(res.Y) + " T=" + std::to_string(row) +
+                                   " W=" + std::to_string(c.W));
     }
 }
 
@@ -198,19 +220,60 @@ void UpdateRowBests(TrackerState& s)
     }
 }
 
-// A pass without a decision counts towards LossFrames; at LossFrames the
-// tracked point returns to the centre of the target area.
-void HandleLoss(EngineContext& ctx)
+// The decision from the scores: the weights scaled to the best cell, each
+// row's best, and with a best cell its row and the tracked point moved there.
+void Decide(TrackerState& s)
 {
-    TrackerState& s = ctx.S;
+    RescaleToBest(s);
+    UpdateRowBests(s);
+    if (s.BestCell < 1)
+        return;
+    const CellScore& best = s.CellResult[static_cast<std::size_t>(s.BestCell)];
+    s.CurrentRow = static_cast<std::int16_t>((s.BestCell - 1) / s.MatrixCols);
+    s.CurrentCol = static_cast<std::int16_t>((s.BestCell - 1) % s.MatrixCols);
+    s.TrackX = best.X;
+    s.TrackY = best.Y;
+    s.Decision = static_cast<std::int16_t>(s.CurrentRow + 10);
+    s.LossCount = 0;
+}
+
+// A pass without a decision counts towards LossFrames; at LossFrames the
+// tracked point returns to the centre of the target area. True when it did.
+bool FollowLoss(TrackerState& s)
+{
     if (s.Decision == 0 && s.LossCount < s.LossFrames)
         ++s.LossCount;
-    if (s.LossCount == s.LossFrames) {
-        s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
-        s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
-        if (s.PointCount >= 1 || (!s.Live.Points.empty() && s.Live.Count >= 1))
-            DrawStructureOverlay(ctx);
+    if (s.LossCount != s.LossFrames)
+        return false;
+    s.TrackX = static_cast<std::int16_t>(s.TargetWidth / 2);
+    s.TrackY = static_cast<std::int16_t>(s.TargetHeight / 2);
+    return true;
+}
+
+// What a scored pass shows: the counted cells on the video and in the list,
+// the matrix's grid, the stripes, and with a best cell the structure where
+// it matched and the channel diagrams.
+void RenderPass(EngineContext& ctx, const std::vector<CountedCell>& counted)
+{
+    TrackerState& s = ctx.S;
+    IViews& views = ctx.View();
+    ShowCountedCells(s, counted);
+    views.RecognisedListChanged();
+    DrawMatrixGrid(s);
+    DrawStripes(s);
+    views.StripesChanged();
+    if (s.BestCell >= 1) {
+        if (s.ShowStructureOnVideo && s.PointCount >= 1) {
+            DrawStructurePoints(s, s.TrackX, s.TrackY);
+            FrameRect(s.Video, s.TrackX - s.HalfSampleWidth, s.TrackY - s.HalfSampleHeight,
+                      s.TrackX + s.HalfSampleWidth, s.TrackY + s.HalfSampleHeight, s.VideoPen);
+        }
+        DrawChannelDiagrams(s);
+        views.PointDiagramsChanged();
     }
+    views.VideoChanged();
+    views.MatrixChanged();
+    views.HighlightBestCell(s.BestCell);
 }
 
 } // namespace
@@ -218,7 +281,6 @@ void HandleLoss(EngineContext& ctx)
 void MatchFrame(EngineContext& ctx, StatisticsReport statistics)
 {
     TrackerState& s = ctx.S;
-    IViews& views = ctx.View();
     ++s.MatchPasses;
     s.CellResult.assign(static_cast<std::size_t>(std::max(s.CellCount, 0)) + 1, CellScore{});
     s.RowBest.resize(static_cast<std::size_t>(std::max<int>(s.MatrixRows, 0)) + 1);
@@ -227,44 +289,21 @@ void MatchFrame(EngineContext& ctx, StatisticsReport statistics)
         StoreSample(ctx);
     s.BestCell = 0;
 
+    // Match, decide, show.
     if (s.PointCount >= 1 && s.CellMode <= s.CellCount) {
         s.BestW = 0;
         s.RecognisedList.clear();
-        ScoreCells(ctx);
-        views.RecognisedListChanged();
-
-        RescaleToBest(s);
-        DrawMatrixGrid(s);
-        UpdateRowBests(s);
-        DrawStripes(s);
-        views.StripesChanged();
-
-        if (s.BestCell >= 1) {
-            const CellScore& best = s.CellResult[static_cast<std::size_t>(s.BestCell)];
-            s.CurrentRow = static_cast<std::int16_t>((s.BestCell - 1) / s.MatrixCols);
-            s.CurrentCol = static_cast<std::int16_t>((s.BestCell - 1) % s.MatrixCols);
-            s.TrackX = best.X;
-            s.TrackY = best.Y;
-            if (s.ShowStructureOnVideo && s.PointCount >= 1) {
-                DrawStructurePoints(s, s.TrackX, s.TrackY);
-                FrameRect(s.Video, s.TrackX - s.HalfSampleWidth, s.TrackY - s.HalfSampleHeight,
-                          s.TrackX + s.HalfSampleWidth, s.TrackY + s.HalfSampleHeight, s.VideoPen);
-            }
-            if (statistics == StatisticsReport::Now) {
-                s.StatisticsLine = StatisticsLine(s);
-                views.StatisticsChanged();
-            }
-            s.Decision = static_cast<std::int16_t>(s.CurrentRow + 10);
-            s.LossCount = 0;
-            DrawChannelDiagrams(s);
-            views.PointDiagramsChanged();
+        const std::vector<CountedCell> counted = ScoreCells(ctx);
+        Decide(s);
+        RenderPass(ctx, counted);
+        if (s.BestCell >= 1 && statistics == StatisticsReport::Now) {
+            s.StatisticsLine = StatisticsLine(s);
+            ctx.View().StatisticsChanged();
         }
-        views.VideoChanged();
-        views.MatrixChanged();
-        views.HighlightBestCell(s.BestCell);
     }
 
-    HandleLoss(ctx);
+    if (FollowLoss(s) && (s.PointCount >= 1 || (!s.Live.Points.empty() && s.Live.Count >= 1)))
+        DrawStructureOverlay(ctx);
 }
 
 } // namespace okulon

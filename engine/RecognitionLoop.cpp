@@ -7,6 +7,7 @@
 #include "Numbers.h"
 #include "SampleMatrix.h"
 #include "Statistics.h"
+#include "ViewBatch.h"
 
 #include <algorithm>
 #include <limits>
@@ -200,6 +201,8 @@ void RecognitionLoop::RunFrame()
     if (!running_)
         return;
     TrackerState& s = ctx_.S;
+    // The views hear of the frame once, when it is done.
+    ViewBatch batch(ctx_);
 
     s.FrameStartTick = Now(ctx_);
     // A frame without a picture is skipped: matching a stale or black picture

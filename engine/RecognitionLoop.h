@@ -2,8 +2,9 @@
 // of capture, matching and key delivery, the frame rate and the statistics
 // line, and the automatic start after start-up.
 //
-// The loop never waits by itself. A driver runs it one frame at a time from
-// its event loop (or, in the replay tool, from a virtual clock):
+// The loop never waits by itself. The frame scheduler (runtime/FrameScheduler)
+// runs it one frame at a time on its timers, Qt's in the program and the
+// manual clock's in the replay tool and the tests:
 //
 //     if (loop.StartStopClick() == StartStopResult::Started)
 //         loop.RunFrame();                  // the first frame runs at once
@@ -16,8 +17,11 @@
 //
 // A Start/Stop click during the wait that stops the loop makes the frame just
 // run the last one: FinishFrame then returns false. A click that starts the
-// loop (also while a stop is pending) runs the Start handling; the driver then
-// runs a frame at once.
+// loop runs the Start handling; the scheduler then runs a frame at once, or,
+// when the loop was only stopping, at the end of the wait as planned.
+//
+// A frame captures, matches, decides, sends its key and draws; the views hear
+// of it once, at its end (ViewBatch).
 //
 // Requires ctx.Clock. ctx.Keys may be null (keys then go nowhere).
 #pragma once

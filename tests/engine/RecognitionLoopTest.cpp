@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -526,28 +527,56 @@ struct BlinkWorld {
     BlinkScreen Screen;
 };
 
-// Counts what the views are told about the statistics line.
-struct StatisticsViews : IViews {
-    void StatisticsChanged() override { ++told; }
-    int told = 0;
+// Counts what the views are told, by name.
+struct CountingViews : IViews {
+    void VideoChanged() override { ++told["video"]; }
+    void SamplePictureChanged() override { ++told["sample picture"]; }
+    void MatrixChanged() override { ++told["matrix"]; }
+    void HighlightBestCell(int cell) override
+    {
+        ++told["best cell"];
+        bestCell = cell;
+    }
+    void StripesChanged() override { ++told["stripes"]; }
+    void PointDiagramsChanged() override { ++told["point diagrams"]; }
+    void RecognisedListChanged() override { ++told["recognised list"]; }
+    void AvailableListChanged() override { ++told["available list"]; }
+    void StatisticsChanged() override { ++told["statistics"]; }
+    void CaptureFramePosition(int& left, int& top) override
+    {
+        ++told["position asked"];
+        left = top = 0;
+    }
+    std::map<std::string, int> told;
+    int bestCell = -1;
 };
 
-// The statistics line is written once a frame and told once, at its end; a
-// matching pass outside a frame (a click on the video picture) tells it at once.
-TEST(RecognitionLoopRun, AFrameWithABestCellTellsItsStatisticsOnce)
+// A frame tells the views each thing it changed once, at its end, whatever
+// steps changed it; the statistics line is written once. A matching pass
+// outside a frame (a click on the video picture) tells at once.
+TEST(RecognitionLoopRun, AFrameTellsTheViewsEachChangeOnceAtItsEnd)
 {
     BlinkWorld w;
-    StatisticsViews views;
+    CountingViews views;
     w.H.Ctx.Views = &views;
     w.Run("O");
     EXPECT_EQ(w.H.S.BestCell, BlinkWorld::OpenCell);
-    EXPECT_EQ(views.told, 1);
+    // The Start handling blanks the sample picture, lists the samples, draws the
+    // structure on the video and asks where the frame is (passed on at once);
+    // then one frame: the video once more, and each other change once.
+    const std::map<std::string, int> oneFrame{{"video", 2},          {"matrix", 1},          {"best cell", 1},
+                                              {"stripes", 1},        {"point diagrams", 1},  {"recognised list", 1},
+                                              {"available list", 1}, {"statistics", 1},      {"position asked", 1},
+                                              {"sample picture", 1}};
+    EXPECT_EQ(views.told, oneFrame);
+    EXPECT_EQ(views.bestCell, BlinkWorld::OpenCell);
+    EXPECT_EQ(w.H.Ctx.Views, &views); // the frame gave the views back
     EXPECT_EQ(w.H.S.StatisticsLine.rfind("T = 0 C = 1  W = ", 0), 0u) << w.H.S.StatisticsLine;
 
-    views.told = 0;
+    views.told.clear();
     w.H.S.StatisticsLine.clear();
     PlaceTargetByMouse(w.H.Ctx, MouseButton::Left, BlinkWorld::SampleX, BlinkWorld::SampleY);
-    EXPECT_EQ(views.told, 1);
+    EXPECT_EQ(views.told["statistics"], 1);
     EXPECT_EQ(w.H.S.StatisticsLine.rfind("T = 0 C = 1  W = ", 0), 0u) << w.H.S.StatisticsLine;
 }
 

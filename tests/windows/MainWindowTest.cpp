@@ -133,9 +133,11 @@ TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALang
     EXPECT_TRUE(waitUntil([&] { return !core->Recognising(); }));
     for (const QMenu* m : submenus) {
         EXPECT_TRUE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
-        for (QAction* a : m->actions())
-            if (a->isVisible()) // a hidden action counts as disabled
+        for (QAction* a : m->actions()) {
+            if (a->isVisible()) { // a hidden action counts as disabled
                 EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+            }
+        }
     }
 }
 

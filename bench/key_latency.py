@@ -5,7 +5,8 @@ Not a test: a measurement on an X server (run it under scripts/with-xvfb.sh
 --wm, or on a desktop). The feh image viewer shows the synthetic eye, xev
 ("Event Tester") receives the keys, and the real okulon program recognises
 at 20 frames a second with a time frame of 1 and every diagnostic window
-hidden. The tool switches the viewer's picture between open and closed at
+hidden (OKULON_BENCH_VIEWS=default: the views of the default profile;
+OKULON_BENCH_VIEWS=all: every view and diagram shown). The tool switches the viewer's picture between open and closed at
 random moments and measures the time from the switch to xev's key event;
 then it measures the program's processor share and resident memory while
 it watches an eye that does not move.
@@ -58,7 +59,12 @@ def main():
     xev = desktop.Xev(at=(600, 600))
     ox, oy = viewer.picture_origin()
     tx, ty = desktop.TARGET_IN_PICTURE
-    hidden = {n: 0 for n in (32, 33, 34, 62, 63, 64, 65, 66, 67)}
+    shown = os.environ.get("OKULON_BENCH_VIEWS", "none")
+    if shown not in ("none", "default", "all"):
+        print(f"OKULON_BENCH_VIEWS={shown}: none, default or all", file=sys.stderr)
+        return 2
+    views = (32, 33, 34, 62, 63, 64, 65, 66, 67)
+    hidden = {} if shown == "default" else {n: 1 if shown == "all" else 0 for n in views}
     okulon = desktop.Okulon(okulon_path, os.path.join(demo, "okulon.ini"), {
         27: ox + tx, 28: oy + ty, 101: desktop.Xev.TITLE, 102: "P",
         5: 20, 50: 1, 46: 1, 51: matrix, **hidden})
@@ -100,6 +106,7 @@ def main():
         print(f"latency from the switch to xev's key event: median {statistics.median(latencies):.1f} ms, "
               f"95th percentile {percentile(latencies, 95):.1f} ms, max {max(latencies):.1f} ms "
               f"(goal: 95th percentile <= {FRAME_MS + 10} ms)")
+    print(f"views: {shown}")
     print(f"processor share over {idle_seconds:.0f} s of watching a still eye: {share:.2f}% of one core "
           f"(goal < 1.5%)")
     print(f"resident memory: {rss / 1024:.1f} MiB")

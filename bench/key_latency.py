@@ -52,17 +52,21 @@ def main():
     switches = int(sys.argv[5]) if len(sys.argv) > 5 else 200
     idle_seconds = float(sys.argv[6]) if len(sys.argv) > 6 else 30.0
 
-    matrix = desktop.demo_matrix(replay, demo, frames)
-
-    viewer = desktop.Viewer([os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp")],
-                            at=(600, 80))
-    xev = desktop.Xev(at=(600, 600))
-    ox, oy = viewer.picture_origin()
-    tx, ty = desktop.TARGET_IN_PICTURE
     shown = os.environ.get("OKULON_BENCH_VIEWS", "none")
     if shown not in ("none", "default", "all"):
         print(f"OKULON_BENCH_VIEWS={shown}: none, default or all", file=sys.stderr)
         return 2
+    matrix = desktop.demo_matrix(replay, demo, frames)
+
+    # Okulon's own windows must not cover the eye: with views shown the viewer
+    # and the receiver stand right of them (a screen 1920 pixels wide:
+    # OKULON_XVFB_SCREEN=1920x1080x24).
+    left = 600 if shown == "none" else 1300
+    viewer = desktop.Viewer([os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp")],
+                            at=(left, 80))
+    xev = desktop.Xev(at=(left, 600))
+    ox, oy = viewer.picture_origin()
+    tx, ty = desktop.TARGET_IN_PICTURE
     views = (32, 33, 34, 62, 63, 64, 65, 66, 67)
     hidden = {} if shown == "default" else {n: 1 if shown == "all" else 0 for n in views}
     okulon = desktop.Okulon(okulon_path, os.path.join(demo, "okulon.ini"), {

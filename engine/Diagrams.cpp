@@ -196,23 +196,23 @@ void DrawChannelDiagrams(TrackerState& s)
         const SamplePoint& c = cell[static_cast<std::size_t>(p)];
         const Hsl hsl = DeriveChannels(r, g, b);
         auto& d = s.PointChannelDiff[static_cast<std::size_t>(p)];
-        d[diffslot::R] = scaled(r, c.R);
-        d[diffslot::G] = scaled(g, c.G);
-        d[diffslot::B] = scaled(b, c.B);
+        d[Channel::R] = scaled(r, c.R);
+        d[Channel::G] = scaled(g, c.G);
+        d[Channel::B] = scaled(b, c.B);
         const long long hue =
             std::min<long long>(std::llabs(static_cast<long long>(hsl.H) - c.H), std::numeric_limits<int>::max());
-        d[diffslot::H] = scaled(FoldHue(static_cast<int>(hue)), 0);
-        d[diffslot::S] = scaled(hsl.S, c.S);
-        d[diffslot::L] = scaled(hsl.L, c.L);
+        d[Channel::H] = scaled(FoldHue(static_cast<int>(hue)), 0);
+        d[Channel::S] = scaled(hsl.S, c.S);
+        d[Channel::L] = scaled(hsl.L, c.L);
     }
     const int mean = brightness / points;
     for (int p = 1; p <= points; ++p) {
         const PlaneCell& px = pixelOf(p);
         const SamplePoint& c = cell[static_cast<std::size_t>(p)];
         auto& d = s.PointChannelDiff[static_cast<std::size_t>(p)];
-        d[diffslot::DR] = scaled(px.R - mean, c.DR);
-        d[diffslot::DG] = scaled(px.G - mean, c.DG);
-        d[diffslot::DB] = scaled(px.B - mean, c.DB);
+        d[Channel::DR] = scaled(px.R - mean, c.DR);
+        d[Channel::DG] = scaled(px.G - mean, c.DG);
+        d[Channel::DB] = scaled(px.B - mean, c.DB);
     }
 
     ChannelChart& chart = s.Diagram.Channels;
@@ -224,11 +224,12 @@ void DrawChannelDiagrams(TrackerState& s)
     const bool dots = s.Diagram.StructuresShown && s.SampleWidth > 0;
     const double t = dots ? static_cast<double>(tiles.Width() / StructureTiles) / s.SampleWidth : 0.0;
     for (int k = 1; k <= DiagramChannels; ++k) {
+        const Channel channel = ChannelNumbered(k);
         const int cx = static_cast<int>(RoundHalfEven(((k - 1) % StructureTiles + 0.5) * s.SampleWidth * t));
         const int cy = static_cast<int>(RoundHalfEven(((k - 1) / StructureTiles + 0.5) * s.SampleHeight * t));
         long long sum = 0;
         for (int p = 1; p <= points; ++p) {
-            auto& slot = s.PointChannelDiff[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)];
+            auto& slot = s.PointChannelDiff[static_cast<std::size_t>(p)][channel];
             sum += slot;
             slot = std::min(slot, MaxShownDiff);
             const SamplePoint& live = s.Live.Points[static_cast<std::size_t>(p)];

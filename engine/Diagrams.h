@@ -26,10 +26,6 @@ namespace okulon {
 struct TrackerState;
 
 inline constexpr int DiagramChannels = 9;
-// Slots of a PointChannelDiff entry, in the order the diagrams show the channels.
-namespace diffslot {
-inline constexpr int R = 1, G = 2, B = 3, DR = 4, DG = 5, DB = 6, H = 7, S = 8, L = 9;
-} // namespace diffslot
 // Design client sizes of the diagram windows, used until a window reports its own.
 inline constexpr int StripesDefaultWidth = 320;
 inline constexpr int StripesDefaultHeight = 120;

@@ -32,6 +32,12 @@ constexpr int NumberOf(Channel c)
 template <typename T>
 class PerChannel {
 public:
+    constexpr PerChannel() = default;
+    // The values in the order of the channels.
+    constexpr explicit PerChannel(const std::array<T, ChannelCount>& values)
+        : m_values(values)
+    {
+    }
     T& operator[](Channel c) { return m_values[static_cast<std::size_t>(c)]; }
     const T& operator[](Channel c) const { return m_values[static_cast<std::size_t>(c)]; }
     void Fill(T value) { m_values.fill(value); }

@@ -114,7 +114,9 @@ struct TrackerState {
     // Points and samples.
     LiveStructure Live;                   // points 0..MaxPoints
     std::vector<SampleCell> SampleMatrix; // cells 0..CellCount, each with points 0..MaxPoints
-    std::vector<std::array<std::int32_t, 10>> PointChannelDiff; // per-point table of the structures diagram
+    // Per point, how far each channel lies from the best cell's sample (the
+    // structures diagram's dots); entry 0 unused, like the point tables.
+    std::vector<PerChannel<std::int32_t>> PointChannelDiff;
     // Counts the changes to the samples a matrix file keeps (a sample stored,
     // cells exchanged, the matrix cleared or replaced), so that the layers
     // above can tell whether the matrix differs from the file last read or written.

@@ -137,6 +137,12 @@ TEST(Stripes, ShownPictureRotatesTheRing)
 
 // ---- Channel chart -----------------------------------------------------------
 
+// Per-channel differences, in the order R, G, B, dR, dG, dB, H, S, L.
+PerChannel<std::int32_t> Diffs(const std::array<std::int32_t, ChannelCount>& values)
+{
+    return PerChannel<std::int32_t>(values);
+}
+
 // One structure point at the centre of a 40 x 40 target, sample cells 0..10.
 struct ChannelFixture : ::testing::Test {
     ChannelFixture()
@@ -184,7 +190,7 @@ TEST_F(ChannelFixture, DifferencesOfTheBestCell)
     const std::array<int, 9> means{80, 0, 120, 40, 0, 160, 60, 255, 0};
     EXPECT_EQ(s.Diagram.Channels.Mean, means);
     EXPECT_EQ(s.Diagram.Channels.Runs, 1u);
-    EXPECT_EQ(s.PointChannelDiff[1][8], 255);
+    EXPECT_EQ(s.PointChannelDiff[1][Channel::S], 255);
 }
 
 // Points outside the target area are read at its nearest edge.
@@ -216,7 +222,7 @@ class ChannelBarTest : public ChannelFixture, public ::testing::WithParamInterfa
 TEST_P(ChannelBarTest, BarHeightAndColour)
 {
     const BarCase& c = GetParam();
-    s.PointChannelDiff[1][static_cast<std::size_t>(c.slot)] = c.preset;
+    s.PointChannelDiff[1][ChannelNumbered(c.slot)] = c.preset;
     s.BestCell = 10;
     DrawChannelDiagrams(s);
     const ChannelChart& chart = s.Diagram.Channels;
@@ -242,12 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChannelBarTest,
 
 TEST_F(ChannelFixture, CellTenRefreshesOnlyTheRelativeChannels)
 {
-    s.PointChannelDiff[1] = {0, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    s.PointChannelDiff[1] = Diffs({7, 7, 7, 7, 7, 7, 7, 7, 7});
     s.BestCell = 10;
     Sample(10).DR = 50; // 120 - 70 - 50 = 0
     DrawChannelDiagrams(s);
-    const std::array<std::int32_t, 10> expected{0, 7, 7, 7, 0, 4 * 10, 4 * 40, 7, 7, 7};
-    EXPECT_EQ(s.PointChannelDiff[1], expected);
+    EXPECT_EQ(s.PointChannelDiff[1], Diffs({7, 7, 7, 0, 4 * 10, 4 * 40, 7, 7, 7}));
 }
 
 TEST_F(ChannelFixture, LabelsWhenRowsAreTallerThanFive)
@@ -314,14 +319,14 @@ TEST_P(StructureTilesTest, OneDotPerTile)
     SetPixel(17, 22, 120, 60, 30);
     ResizeStructuresDiagram(s, c.width, c.height);
     SetStructuresDiagramShown(s, true);
-    s.PointChannelDiff[1] = {0, 0, 4, 8, 12, 16, 20, 24, 28, 32};
+    s.PointChannelDiff[1] = Diffs({0, 4, 8, 12, 16, 20, 24, 28, 32});
     s.PointChannelDiff[2] = s.PointChannelDiff[1];
     s.BestCell = 10;
     DrawChannelDiagrams(s);
 
     Bitmap expected(c.width, c.height, Black);
     for (int k = 1; k <= 9; ++k) {
-        const int v = s.PointChannelDiff[1][static_cast<std::size_t>(k)];
+        const int v = s.PointChannelDiff[1][ChannelNumbered(k)];
         const int x = c.cx[static_cast<std::size_t>((k - 1) % 3)] + c.dx;
         const int y = c.cy[static_cast<std::size_t>((k - 1) / 3)] + c.dy;
         FillRect(expected, x + 1, y + 1, x + 3, y + 3, Rgb(255, 255 - v, 255 - v));
@@ -343,7 +348,7 @@ TEST_F(ChannelFixture, StructuresAreNeverClearedBetweenPasses)
 {
     ResizeStructuresDiagram(s, 60, 30);
     SetStructuresDiagramShown(s, true);
-    s.PointChannelDiff[1] = {0, 100, 0, 0, 0, 0, 0, 0, 0, 0};
+    s.PointChannelDiff[1] = Diffs({100, 0, 0, 0, 0, 0, 0, 0, 0});
     s.BestCell = 10;
     DrawChannelDiagrams(s);
     s.Live.Points[1].Dx = 6; // the point moves right

@@ -144,7 +144,6 @@ public:
     // command ends, in the order of the presses (and returns false).
     bool StartStop();
     bool Recognising() const { return loop_.Running(); }
-    std::uint32_t MsUntilNextFrame() const { return loop_.MsUntilNextFrame(); }
     // When the frames of recognition and of the calibration run.
     FrameScheduler& Frames() { return scheduler_; }
 

@@ -1,6 +1,7 @@
 #include "ChannelWeights.h"
 
 #include "Channels.h"
+#include "SampleMatrix.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,14 +9,6 @@
 namespace okulon {
 
 namespace {
-
-bool Filled(const TrackerState& s, int k)
-{
-    if (k < 0 || k >= static_cast<int>(s.SampleMatrix.size()))
-        return false;
-    const SampleCell& cell = s.SampleMatrix[static_cast<std::size_t>(k)];
-    return !cell.Points.empty() && cell.Filled;
-}
 
 // Channel value of point p of cell k; points beyond the cell's table read as 0.
 std::int32_t ValueOf(const TrackerState& s, int k, int p, Channel channel)
@@ -39,7 +32,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
     // Extent of the filled cells; columns count from 1 here.
     int maxRow = 0, maxCol = 0;
     for (int k = 1; k <= s.CellCount; ++k) {
-        if (!Filled(s, k))
+        if (!CellFilled(s, k))
             continue;
         maxRow = std::max(maxRow, (k - 1) / cols);
         maxCol = std::max(maxCol, (k - 1) % cols + 1);
@@ -65,7 +58,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
             int n = 0;
             for (int c = 1; c <= maxCol; ++c) {
                 const int k = cols * r + c;
-                if (!Filled(s, k))
+                if (!CellFilled(s, k))
                     continue;
                 ++n;
                 for (Channel ch : AllChannels)
@@ -77,7 +70,7 @@ ChannelWeightsResult SetChannelsFormula(EngineContext& ctx)
                 mean[ch] = sum[ch] / n;
             for (int c = 1; c <= maxCol; ++c) {
                 const int k = cols * r + c;
-                if (!Filled(s, k))
+                if (!CellFilled(s, k))
                     continue;
                 for (Channel ch : AllChannels) {
                     std::int32_t d = std::abs(mean[ch] - ValueOf(s, k, p, ch));

@@ -122,6 +122,20 @@ public:
     virtual void SendKey(int message, std::int32_t keyCode, bool synchronous) = 0;
 };
 
+// A key that reaches the program wherever the keyboard focus is (a global hot
+// key), without modifiers. Claim takes vk (a virtual-key code) for onPress,
+// which runs on the event loop once per press (a key held down and repeating
+// counts once); a new claim replaces the earlier one. Returns "" when the key
+// is claimed, otherwise why it is not (in words for the event log: a key the
+// window system does not have, or one that another program holds), and no key
+// is claimed then. Release gives the key back; a destroyed claimer releases it.
+class IHotKeys {
+public:
+    virtual ~IHotKeys() = default;
+    virtual std::string Claim(int vk, std::function<void()> onPress) = 0;
+    virtual void Release() = 0;
+};
+
 // The calibration sound.
 class ISound {
 public:

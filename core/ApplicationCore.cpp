@@ -2,6 +2,8 @@
 // commands of each area are in the files named after it.
 #include "ApplicationCore.h"
 
+#include "OutputGuardSettings.h"
+
 #include "CommandSupport.h"
 
 #include "ParameterTable.h"
@@ -127,11 +129,20 @@ ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolder
     ctx_.Views = ports.Views;
     ctx_.Files = &files_;
     ctx_.Clock = ports.Clock;
+    ctx_.Sound = ports.Sound;
+    hotKeys_ = ports.HotKeys;
     // Every key goes through the guard, so none can reach our own windows.
     ctx_.Keys = &keyGuard_;
     ctx_.ProgramFolder = (dataFolder_ + QLatin1Char('/')).toStdString();
     profiles_.setAutoSaveNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
     profiles_.setRefusedValueNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
+    profiles_.setOwnSections(
+        [this](const IniDocument& ini) {
+            for (const QString& error : ReadOutputGuards(ini, state_.Guards))
+                pendingErrors_.push_back(error.toStdString());
+            ClaimPauseKey();
+        },
+        [this](IniDocument& ini) { WriteOutputGuards(ini, state_.Guards); });
     profiles_.setApplyConfiguration([this](const QString& file) {
         const CommandErrors errors = Apply(file);
         pendingErrors_.insert(pendingErrors_.end(), errors.begin(), errors.end());
@@ -142,11 +153,7 @@ ApplicationCore::~ApplicationCore() = default;
 
 void ApplicationCore::ReleaseHeldKeys()
 {
-    for (const std::int32_t key : state_.HeldKeys) {
-        okulon::SendKey(ctx_, WmKeyUp, key);
-        ctx_.LogEvent("Key " + std::to_string(key) + " was still held down: its key-up was sent at exit");
-    }
-    state_.HeldKeys.clear();
+    okulon::ReleaseHeldKeys(ctx_, "its key-up was sent at exit");
 }
 
 CommandErrors ApplicationCore::TakeErrors()
@@ -217,6 +224,8 @@ void ApplicationCore::StopForExit()
         calibration_.FinishEnding();
     }
     ReleaseHeldKeys();
+    if (hotKeys_)
+        hotKeys_->Release();
     if (SamplesAtRisk())
         WriteRecoveryFile(state_.MatrixBitmap, "as the program closed");
 }

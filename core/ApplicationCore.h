@@ -53,6 +53,9 @@ struct CorePorts {
     ICalibrationPrompt* Prompt = nullptr;
     // Null: the event log file beside the program (and the log window's lines).
     IEventLog* Log = nullptr;
+    // The pause key's claim on the desktop. Null: no pause key can be claimed
+    // (the pause stays in the main window's menu).
+    IHotKeys* HotKeys = nullptr;
 };
 
 // Errors a command shows; empty when it succeeded.
@@ -241,6 +244,18 @@ public:
         localisation_.setProcessPendingEvents(std::move(process));
     }
 
+    // The output guards (the profile's [Okulon] section): what is in force,
+    // and one of them set from text as the settings page does. A refused
+    // value is said, and the guard keeps its value. A new pause key is
+    // claimed at once.
+    const OutputGuardSettings& OutputGuards() const { return state_.Guards; }
+    CommandErrors SetOutputGuard(const QString& key, const QString& value);
+    // The output paused: recognition goes on, no key is sent, a held key is
+    // released. how says what did it ("the menu", "the pause key").
+    bool OutputPaused() const { return state_.GuardState.Paused; }
+    void SetOutputPaused(bool paused, const std::string& how);
+    void ToggleOutputPause(const std::string& how) { SetOutputPaused(!OutputPaused(), how); }
+
     // Tells which window captions are the program's own: keys are never sent
     // to such a receiver.
     void SetOwnWindowCaptions(std::function<bool(const std::string& caption)> isOwnWindowCaption);
@@ -274,6 +289,9 @@ private:
     // cleared, which names no file).
     void NoteMatrixFileInForce();
     void ReleaseHeldKeys();
+    // The pause key of the guards claimed on the desktop, or given back when
+    // there is none; a key that cannot be claimed is told once.
+    void ClaimPauseKey();
     // The profile saved into file (empty: the current profile); a failure is logged.
     bool SaveProfileLogged(const QString& file);
 
@@ -301,6 +319,9 @@ private:
     bool drainingStartStops_ = false;
     // The state's MatrixRevision when the matrix last matched a file.
     std::uint64_t savedRevision_ = 0;
+    IHotKeys* hotKeys_ = nullptr;
+    // The pause key last tried, so that a key that cannot be claimed is told once.
+    std::string pauseKeyTried_;
     // The matrix file the configuration resolved to when the matrix last
     // matched it, or was read, written or cleared by a command.
     std::string matrixFileInForce_;

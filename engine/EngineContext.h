@@ -43,6 +43,8 @@ struct EngineContext {
     // Time and the receiving program, used by the recognition loop.
     IClock* Clock = nullptr;
     IKeySink* Keys = nullptr;
+    // The sound that tells the user the output guards did something; may be null.
+    ISound* Sound = nullptr;
 
     // The program's folder with its trailing separator.
     std::string ProgramFolder;

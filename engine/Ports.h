@@ -203,6 +203,8 @@ public:
         (void)running;
         (void)caption;
     }
+    // The key output was paused (true) or resumed.
+    virtual void OutputPauseChanged(bool paused) { (void)paused; }
     // Sizes the capture frame window without moving it.
     virtual void SizeCaptureFrame(int width, int height)
     {

@@ -5,6 +5,7 @@
 #include "FrameTiming.h"
 #include "Matching.h"
 #include "Numbers.h"
+#include "OutputGuards.h"
 #include "SampleMatrix.h"
 #include "Statistics.h"
 #include "ViewBatch.h"
@@ -49,8 +50,16 @@ void CountDecision(EngineContext& ctx, const KeyAction& key)
     if (s.TimeFrameCount < s.TimeFrame)
         s.ActionFired = false;
     if (s.TimeFrameCount == s.TimeFrame && counted) {
-        DeliverAction(ctx, key);
+        // Counted long enough but not yet held long enough: the next frame
+        // counts up to the time frame again and asks once more.
+        if (!HoldTimeReached(s)) {
+            s.TimeFrameCount = static_cast<std::int16_t>(s.TimeFrame - 1);
+            s.ActionFired = false;
+            return;
+        }
+        DeliverGuardedAction(ctx, key);
         s.ActionFired = true;
+        s.GuardState.DeliveredDecision = s.PrevDecision;
     }
 }
 
@@ -65,15 +74,24 @@ void SendKey(EngineContext& ctx, int message, std::int32_t keyCode)
 void DeliverAction(EngineContext& ctx, const KeyAction& key)
 {
     std::vector<std::int32_t>& held = ctx.S.HeldKeys;
+    std::vector<std::uint32_t>& since = ctx.S.GuardState.HeldSince;
+    since.resize(held.size(), ctx.S.FrameStartTick);
     switch (key.Action) {
     case ActionKeyDown:
         SendKey(ctx, WmKeyDown, key.KeyCode);
-        if (std::find(held.begin(), held.end(), key.KeyCode) == held.end())
+        if (std::find(held.begin(), held.end(), key.KeyCode) == held.end()) {
             held.push_back(key.KeyCode);
+            since.push_back(ctx.S.FrameStartTick);
+        }
         break;
     case ActionKeyUp:
         SendKey(ctx, WmKeyUp, key.KeyCode);
-        held.erase(std::remove(held.begin(), held.end(), key.KeyCode), held.end());
+        for (std::size_t i = held.size(); i-- > 0;) {
+            if (held[i] == key.KeyCode) {
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+                since.erase(since.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
         break;
     case ActionPress:
         SendKey(ctx, WmKeyDown, key.KeyCode);
@@ -95,11 +113,13 @@ void ApplyTimeFrameRule(EngineContext& ctx)
         if (s.ActionFired)
             s.TimeFrameCount = 0;
         s.PrevDecision = static_cast<std::int16_t>(d);
+        NoteCountedDecision(s);
     }
     if (d == 0 && s.PrevDecision != 0 && none.KeyCode > 0) {
         if (s.ActionFired)
             s.TimeFrameCount = 0;
         s.PrevDecision = 0;
+        NoteCountedDecision(s);
     }
     if (d >= 10 && d == s.PrevDecision && key.KeyCode > 0)
         CountDecision(ctx, key);
@@ -175,6 +195,7 @@ void RecognitionLoop::StartHandling()
     // carry over from the previous run.
     s.MinCellScore = s.Wlim;
     s.PrevDecision = 0;
+    s.GuardState.DecisionSinceTick = Now(ctx_);
     s.LossCount = 0;
     if (!s.Live.Points.empty() && s.Live.Count > 0)
         s.PointCount = SaturateInt16(s.Live.Count);
@@ -212,8 +233,14 @@ void RecognitionLoop::RunFrame()
     if (pictured && s.CellMode >= 0 && s.PointCount >= 0) {
         s.Decision = 0;
         MatchFrame(ctx_, StatisticsReport::AtFrameEnd);
-        ApplyTimeFrameRule(ctx_);
+        // A picture that stands still decides nothing: the count neither
+        // advances nor restarts until it moves again.
+        if (!NoteCapturedPicture(ctx_)) {
+            ApplyTimeFrameRule(ctx_);
+            FollowPauseGesture(ctx_);
+        }
     }
+    ReleaseOverlongKeys(ctx_);
     ctx_.View().VideoChanged();
 
     // Frame rate over the processing time of ten frames (the waits do not count).

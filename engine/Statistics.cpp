@@ -1,5 +1,7 @@
 #include "Statistics.h"
 
+#include "OutputGuards.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +59,7 @@ std::string StatisticsLine(const TrackerState& s)
                       : 0;
     return "T = " + std::to_string(s.CurrentRow) + " C = " + std::to_string(s.CurrentCol + 1) +
            "  W = " + std::to_string(w) + " XF = " + std::to_string(s.TrackX) + " YF = " +
-           std::to_string(s.TrackY) + " FPS = " + FormatFps(s.FpsValue);
+           std::to_string(s.TrackY) + " FPS = " + FormatFps(s.FpsValue) + OutputStatusSuffix(s);
 }
 
 } // namespace okulon

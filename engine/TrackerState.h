@@ -10,6 +10,7 @@
 #include "Bitmap.h"
 #include "Diagrams.h"
 #include "KeyAction.h"
+#include "OutputGuards.h"
 #include "PointTables.h"
 #include "Ports.h"
 
@@ -147,6 +148,9 @@ struct TrackerState {
     std::uintptr_t ReceiverWindow = 0;
     // Keys sent down and not yet up, in the order they went down.
     std::vector<std::int32_t> HeldKeys;
+    // The guards on the keys sent, and what they remember.
+    OutputGuardSettings Guards;
+    OutputGuardState GuardState;
     std::int16_t CurrentRow = 0;
     std::int16_t CurrentCol = 0;
 

@@ -31,6 +31,7 @@ public:
     void WaitForScreenRepaint() override { views_.WaitForScreenRepaint(); }
     void ClearStripes() override { views_.ClearStripes(); }
     void DiagramSizesChanged() override { views_.DiagramSizesChanged(); }
+    void OutputPauseChanged(bool paused) override { views_.OutputPauseChanged(paused); }
     void StartStopChanged(bool running, const std::string& caption) override
     {
         views_.StartStopChanged(running, caption);

@@ -275,6 +275,8 @@ void Profiles::LoadSettingsFile(const QString& fileNameIn, bool apply, const QSt
             if (exists) {
                 for (const PropertyStorage& s : m_storages)
                     s.restoreFrom(ini);
+                if (m_readOwnSections)
+                    m_readOwnSections(ini);
             }
             m_localisation.ApplyCurrentLanguage();
             if (m_applyConfiguration)
@@ -323,6 +325,8 @@ bool Profiles::SaveProfileFile(const QString& fileNameIn)
         }
         m_storages[s].writeTo(ini);
     }
+    if (m_writeOwnSections)
+        m_writeOwnSections(ini);
     return ini.save(fileName);
 }
 

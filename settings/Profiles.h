@@ -98,6 +98,14 @@ public:
 
     // The engine's configuration step, given the profile file name just read.
     void setApplyConfiguration(std::function<void(const QString&)> f) { m_applyConfiguration = std::move(f); }
+    // Sections of the profile that others keep: read when a profile file is
+    // loaded with apply (before the configuration is applied), written into
+    // every profile saved.
+    void setOwnSections(std::function<void(const IniDocument&)> read, std::function<void(IniDocument&)> write)
+    {
+        m_readOwnSections = std::move(read);
+        m_writeOwnSections = std::move(write);
+    }
     // Shown as the hourglass cursor while an operation runs.
     void setBusyIndicator(std::function<void(bool)> f) { m_busy = std::move(f); }
     // Told when a window's own save (saveWindow, which runs without the user
@@ -159,6 +167,8 @@ private:
     QStringList m_valueList;
     std::array<PropertyStorage, StorageCount> m_storages;
     std::function<void(const QString&)> m_applyConfiguration;
+    std::function<void(const IniDocument&)> m_readOwnSections;
+    std::function<void(IniDocument&)> m_writeOwnSections;
     std::function<void(bool)> m_busy;
     std::function<void(const QString&)> m_autoSaveNotice;
     std::function<void(const QString&)> m_refusedValueNotice;

@@ -44,6 +44,7 @@ public:
     void RecognisedListChanged() override { emit recognisedListChanged(); }
     void AvailableListChanged() override { emit availableListChanged(); }
     void StatisticsChanged() override { emit statisticsChanged(); }
+    void OutputPauseChanged(bool paused) override { emit outputPauseChanged(paused); }
     void StartStopChanged(bool running, const std::string& caption) override
     {
         emit startStopChanged(running, QString::fromStdString(caption));
@@ -70,6 +71,7 @@ signals:
     void recognisedListChanged();
     void availableListChanged();
     void statisticsChanged();
+    void outputPauseChanged(bool paused);
     void startStopChanged(bool running, const QString& caption);
     void mainWindowShowRequested();
     void calibrationChanged(bool running);

@@ -214,6 +214,16 @@ Result<std::vector<Event>> ParseEvents(const QString& text, const QString& fileN
             e.verb = Verb::Set;
             e.number = *n;
             e.text = sm.captured(2);
+        } else if (verb == QLatin1String("guard")) {
+            static const QRegularExpression guardArgs(QStringLiteral("^\\s*(\\S+)(?:\\s(.*))?$"));
+            const auto gm = guardArgs.match(rest);
+            if (!gm.hasMatch())
+                return fail(QStringLiteral("guard takes a setting of the [Okulon] section and a value"));
+            e.verb = Verb::Guard;
+            e.text = gm.captured(1);
+            e.value = gm.captured(2);
+        } else if (verb == QLatin1String("pausekey")) {
+            error = noArgs(Verb::PauseKey);
         } else if (verb == QLatin1String("startstop")) {
             error = noArgs(Verb::StartStop);
         } else if (verb == QLatin1String("calibrate")) {

@@ -67,6 +67,8 @@ enum class Verb {
     LoadMatrix,
     SaveMatrix,
     ClearMatrix,
+    Guard,    // an output guard set: text the key, value its value
+    PauseKey, // the pause key pressed
 };
 
 enum class Button { Left, Right, Middle };
@@ -79,7 +81,8 @@ struct Event {
     int x = 0;
     int y = 0;
     int number = 0; // arm: K; set: N
-    QString text;   // set: the value; structure / load-matrix / save-matrix: the path
+    QString text;   // set: the value; structure / load-matrix / save-matrix: the path; guard: the key
+    QString value;  // guard: the value
 };
 
 // "FRAME VERB ARGS..." per line; blank lines and lines starting with # are

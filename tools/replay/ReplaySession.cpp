@@ -210,6 +210,12 @@ void ReplaySession::runEvent(const Event& e)
     case Verb::ClearMatrix:
         reportErrors(core.ClearMatrix());
         break;
+    case Verb::Guard:
+        reportErrors(core.SetOutputGuard(e.text, e.value));
+        break;
+    case Verb::PauseKey:
+        core.ToggleOutputPause("the pause key");
+        break;
     }
 }
 
@@ -359,6 +365,11 @@ void ReplaySession::writeFrame(int frame, Mode mode)
         line += "[" + std::to_string(keys[i].first) + ", " + std::to_string(keys[i].second) + "]";
     }
     line += "], \"stats\": " + JsonString(s.StatisticsLine);
+    // Only while the guards hold the output back.
+    if (s.GuardState.Paused || s.GuardState.Frozen) {
+        line += std::string(", \"output\": \"") + (s.GuardState.Paused ? "paused" : "")
+            + (s.GuardState.Paused && s.GuardState.Frozen ? " " : "") + (s.GuardState.Frozen ? "frozen" : "") + "\"";
+    }
     // The channel chart's means, only in frames where it drew a column.
     if (s.Diagram.Channels.Runs != m_channelRunsAtFrameStart) {
         const auto& means = s.Diagram.Channels.Mean;

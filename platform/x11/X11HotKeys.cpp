@@ -75,6 +75,7 @@ bool X11HotKeys::Open()
     // before each; ReadEvents also knows the other kind.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
+    m_repeatsDetectable = supported;
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { ReadEvents(); });
     return true;
@@ -170,7 +171,7 @@ void X11HotKeys::ReadEvents()
             if (m_keycode && event.xkey.keycode == m_keycode) {
                 // Where repeats are not told apart, each comes as a release
                 // and a press of the same moment.
-                if (XEventsQueued(display, QueuedAfterReading) > 0) {
+                if (!m_repeatsDetectable && XEventsQueued(display, QueuedAfterReading) > 0) {
                     XEvent next;
                     XPeekEvent(display, &next);
                     if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode

@@ -54,6 +54,7 @@ private:
     unsigned int m_keycode = 0;           // grabbed; 0: none
     std::vector<unsigned int> m_grabbed;  // the modifier states grabbed with it
     bool m_held = false;                  // pressed and not yet released
+    bool m_repeatsDetectable = false;     // a repeat comes as a press alone
 };
 
 } // namespace okulon

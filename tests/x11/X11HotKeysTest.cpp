@@ -305,6 +305,66 @@ TEST_F(HotKeysTest, TheClaimerMayChangeTheClaimWhenTheKeyIsPressed)
     EXPECT_TRUE(F12IsFree());
 }
 
+class RecordingLog : public IEventLog {
+public:
+    void WriteLog(const std::string& text, int) override { lines.push_back(text); }
+    std::vector<std::string> lines;
+};
+
+// The keymap changes while F12 is claimed: the grab follows F12 to its new
+// key, and a keyboard without it is told in the log.
+TEST_F(HotKeysTest, TheClaimFollowsTheKeyThroughAKeymapChange)
+{
+    Display* d = keyboard.Get();
+    const unsigned int oldKeycode = keyboard.Keycode(XK_F12);
+    int minKeycode = 0;
+    int maxKeycode = 0;
+    XDisplayKeycodes(d, &minKeycode, &maxKeycode);
+    unsigned int spare = 0;
+    for (int k = maxKeycode; k >= minKeycode && !spare; --k) {
+        if (XkbKeycodeToKeysym(d, KeyCode(k), 0, 0) == NoSymbol)
+            spare = unsigned(k);
+    }
+    ASSERT_NE(spare, 0u);
+    auto setKeysym = [d](unsigned int keycode, KeySym keysym) {
+        XChangeKeyboardMapping(d, int(keycode), 1, &keysym, 1);
+        XSync(d, False);
+    };
+    struct Change {
+        const char* name;
+        bool toSpare; // F12 moves to the spare key; else it goes
+    };
+    for (const Change& c : {Change{"moved", true}, Change{"gone", false}}) {
+        SCOPED_TRACE(c.name);
+        RecordingLog log;
+        X11HotKeys hotKeys(nullptr, &log);
+        int presses = 0;
+        ASSERT_EQ(Claim(hotKeys, VkF12, presses), "");
+        setKeysym(oldKeycode, NoSymbol);
+        if (c.toSpare)
+            setKeysym(spare, XK_F12);
+        if (c.toSpare) {
+            // The new key is grabbed once the change has reached the hot keys.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    XTestFakeKeyEvent(d, spare, True, CurrentTime);
+                    XTestFakeKeyEvent(d, spare, False, CurrentTime);
+                    XSync(d, False);
+                    return QTest::qWaitFor([&] { return presses > 0; }, 100);
+                },
+                Patience));
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines.empty(); }, Patience));
+            if (!log.lines.empty()) {
+                EXPECT_NE(log.lines.front().find("F12 no longer works"), std::string::npos) << log.lines.front();
+            }
+        }
+        setKeysym(spare, NoSymbol);
+        setKeysym(oldKeycode, XK_F12);
+    }
+}
+
 } // namespace
 } // namespace okulon
 

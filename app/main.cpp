@@ -7,6 +7,7 @@
 #include "DemoReceiver.h"
 #include "DemoViewer.h"
 #include "DesktopPorts.h"
+#include "HotKeys.h"
 #include "Dialogs.h"
 #include "FrameFolderScreen.h"
 #include "InstanceLock.h"
@@ -272,6 +273,7 @@ int main(int argc, char* argv[])
     ForwardingLog platformLog;
     const std::unique_ptr<DesktopPorts> desktop = OpenDesktopPorts(&platformLog);
     const std::unique_ptr<ISound> sound = OpenSoundOutput(&platformLog);
+    const std::unique_ptr<IHotKeys> hotKeys = OpenHotKeys(&platformLog);
 
     // The shipped files beside the program or in ../share/okulon; the user's
     // files beside it too, or in the user's folders.
@@ -298,6 +300,7 @@ int main(int argc, char* argv[])
     ports.Screen = frames ? &*frames : desktop->Screen();
     ports.Keys = desktop->Keys();
     ports.Sound = sound.get();
+    ports.HotKeys = hotKeys.get();
     ApplicationCore core(programName, folders, ports);
     platformLog.SetCore(&core);
 

@@ -15,8 +15,11 @@ CommandErrors ApplicationCore::SetOutputGuard(const QString& key, const QString&
     return RunCommand([&]() -> CommandErrors {
         if (auto refused = okulon::SetOutputGuard(state_.Guards, key, value))
             return {refused->toStdString()};
-        if (key == QLatin1String("PauseKey"))
+        // A key set again is claimed again: another program may have let it go.
+        if (key == QLatin1String("PauseKey")) {
+            pauseKeyTried_ = "\n";
             ClaimPauseKey();
+        }
         return {};
     });
 }

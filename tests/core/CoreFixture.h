@@ -25,6 +25,9 @@ namespace okulon {
 // at that moment would.
 class SettlingViews : public IViews {
 public:
+    void OutputPauseChanged(bool paused) override { pauseChanges.push_back(paused); }
+    std::vector<bool> pauseChanges;
+
     void SettleUserInterface() override
     {
         if (OnSettle)
@@ -37,6 +40,36 @@ public:
     }
     std::function<void()> OnSettle;
     std::function<void()> OnRepaintWait;
+};
+
+// The desktop's hot keys: remembers the key claimed, refuses when told to,
+// and presses the key claimed.
+class FakeHotKeys : public IHotKeys {
+public:
+    std::string Claim(int vk, std::function<void()> onPress) override
+    {
+        ++claims;
+        if (!refusal.empty())
+            return refusal;
+        claimed = vk;
+        press = std::move(onPress);
+        return {};
+    }
+    void Release() override
+    {
+        claimed = 0;
+        press = nullptr;
+    }
+    void Press()
+    {
+        if (press)
+            press();
+    }
+
+    std::string refusal;
+    int claimed = 0;
+    int claims = 0;
+    std::function<void()> press;
 };
 
 class CoreTest : public ::testing::Test {
@@ -60,6 +93,7 @@ protected:
         ports.Screen = &screen;
         ports.Views = &views;
         ports.Log = &log;
+        ports.HotKeys = &hotKeys;
         core = std::make_unique<ApplicationCore>(dir.filePath(QStringLiteral("okulon")), ports);
         ASSERT_TRUE(core->LoadBuiltInDefaults().empty());
         log.Lines.clear();
@@ -113,6 +147,7 @@ protected:
     ImageScreenSource screen{Bitmap(400, 300, Rgb(90, 90, 90))};
     SettlingViews views;
     test::RecordingLog log;
+    FakeHotKeys hotKeys;
     std::unique_ptr<ApplicationCore> core;
 };
 

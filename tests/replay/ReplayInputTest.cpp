@@ -251,9 +251,9 @@ TEST(ReplayEvents, ParsesEveryVerb)
     const auto events = ok(ParseEvents("# comment\n\n0 idle\n0 click right 70 80\r\n1 arm 5\n2 startstop\n"
                                        "3 calibrate\n4 f11\n5 weights\n6 set 101 My  Keyboard \n7 set 115\n"
                                        "8 apply\n9 structure /x/my structure.dat\n10 load-matrix m\n"
-                                       "11 save-matrix out\n12 clear-matrix\n",
+                                       "11 save-matrix out\n12 clear-matrix\n13 guard HoldMs  400 \n14 pausekey\n",
         "e.txt"));
-    ASSERT_EQ(events.size(), 14u);
+    ASSERT_EQ(events.size(), 16u);
     EXPECT_EQ(events[1].verb, Verb::Click);
     EXPECT_EQ(events[1].button, Button::Right);
     EXPECT_EQ(events[1].x, 70);
@@ -267,6 +267,10 @@ TEST(ReplayEvents, ParsesEveryVerb)
     EXPECT_EQ(events[10].text, "/x/my structure.dat");
     EXPECT_EQ(events[13].verb, Verb::ClearMatrix);
     EXPECT_EQ(events[13].frame, 12);
+    EXPECT_EQ(events[14].verb, Verb::Guard);
+    EXPECT_EQ(events[14].text, "HoldMs");
+    EXPECT_EQ(events[14].value, " 400 ");
+    EXPECT_EQ(events[15].verb, Verb::PauseKey);
 }
 
 TEST(ReplayEvents, BadLinesNameFileAndLine)
@@ -286,6 +290,8 @@ TEST(ReplayEvents, BadLinesNameFileAndLine)
         {"0 arm", "e.txt:1: arm takes a cell number"},
         {"0 set x 1", "e.txt:1: set takes a parameter number and a value"},
         {"0 startstop now", "e.txt:1: startstop takes no arguments"},
+        {"0 guard", "e.txt:1: guard takes a setting of the [Okulon] section and a value"},
+        {"0 pausekey F12", "e.txt:1: pausekey takes no arguments"},
         {"0 structure", "e.txt:1: structure needs a path"},
         {"0 load-matrix   ", "e.txt:1: load-matrix needs a path"},
         {"7", "e.txt:1: expected FRAME VERB ARGS..."},

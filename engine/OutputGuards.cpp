@@ -32,6 +32,15 @@ const KeyAction* RowKey(const TrackerState& s, int decision)
     return &s.RowKeys[static_cast<std::size_t>(row)];
 }
 
+// ", key 32 released" for the keys held down now; "" when none is.
+std::string HeldKeysText(const TrackerState& s)
+{
+    std::string text;
+    for (std::size_t i = 0; i < s.HeldKeys.size(); ++i)
+        text += (i ? ", " : "; key ") + std::to_string(s.HeldKeys[i]);
+    return text.empty() ? text : text + " released";
+}
+
 void RefreshStatistics(EngineContext& ctx)
 {
     ctx.S.StatisticsLine = StatisticsLine(ctx.S);
@@ -101,8 +110,8 @@ bool NoteCapturedPicture(EngineContext& ctx)
         g.Frozen = true;
         g.GestureRunning = false;
         ctx.LogEvent("The picture has not changed for " + std::to_string(limit)
-                     + " frames: no keys are sent until it moves again");
-        ReleaseHeldKeys(ctx, "released because the picture stands still");
+                     + " frames: no keys are sent until it moves again" + HeldKeysText(s));
+        ReleaseHeldKeys(ctx, {});
     } else if (!frozen && g.Frozen) {
         g.Frozen = false;
         ctx.LogEvent("The picture moves again: keys are sent again");
@@ -168,10 +177,10 @@ void SetOutputPaused(EngineContext& ctx, bool paused, const std::string& how)
     if (g.Paused == paused)
         return;
     g.Paused = paused;
-    ctx.LogEvent(paused ? "Output paused (" + how + "): recognition goes on, no key is sent"
+    ctx.LogEvent(paused ? "Output paused (" + how + "): recognition goes on, no key is sent" + HeldKeysText(ctx.S)
                         : "Output resumed (" + how + ")");
     if (paused)
-        ReleaseHeldKeys(ctx, "released as the output paused");
+        ReleaseHeldKeys(ctx, {});
     PlayGuardSound(ctx);
     RefreshStatistics(ctx);
     ctx.View().OutputPauseChanged(paused);

@@ -14,7 +14,7 @@ packages=(
   libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxcb1-dev libxinerama-dev
-  xvfb xauth openbox x11-utils xdotool imagemagick feh
+  xvfb xauth openbox x11-utils xdotool imagemagick feh python3-tk
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
 )
 for option in "$@"; do

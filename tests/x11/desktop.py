@@ -158,6 +158,55 @@ class Viewer:
         self.proc.wait(5)
 
 
+class ScheduledViewer:
+    """A viewer of our own (eye_viewer.py) showing an open and a closed eye: it
+    closes the eye for a given time, switching on its own clock, and tells when
+    each picture was on the screen."""
+
+    TITLE = "okulon-test-eye"
+
+    def __init__(self, open_picture, closed_picture, at):
+        # Tk reads PPM pictures exactly as they are.
+        self.folder = tempfile.mkdtemp(prefix="okulon-viewer-")
+        pictures = []
+        for n, picture in enumerate((open_picture, closed_picture)):
+            pictures.append(os.path.join(self.folder, f"{n}.ppm"))
+            run("convert", picture, pictures[-1])
+        self.proc = subprocess.Popen(
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "eye_viewer.py"),
+             self.TITLE, str(at[0]), str(at[1]), *pictures],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.window = wait_window(f"^{self.TITLE}$")
+        time.sleep(0.3)
+
+    def picture_origin(self):
+        return client_origin(self.window)
+
+    def _shown(self, n):
+        line = self.proc.stdout.readline().split()
+        if len(line) != 3 or line[:2] != ["shown", str(n)]:
+            raise Failure(f"the viewer said {line} instead of showing picture {n}")
+        return float(line[2])
+
+    def close_eye(self, ms):
+        """Shows the closed eye for ms milliseconds; returns when the open eye
+        is back, with the moments (time.monotonic()) the closed and the open
+        eye were on the screen."""
+        self.proc.stdin.write(f"close {ms}\n")
+        self.proc.stdin.flush()
+        closed = self._shown(1)
+        return closed, self._shown(0)
+
+    def close(self):
+        self.proc.stdin.close()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(5)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class Xev:
     """xev, the receiving program: its window is titled "Event Tester".
 
@@ -216,7 +265,14 @@ class Okulon:
 
     MAIN_TITLE = "^Okulon by "
 
-    def __init__(self, program, profile_template, parameters, extra_files=()):
+    # The output guards of the profile's [Okulon] section, each at its off value.
+    GUARDS_OFF = {"HoldMs": 0, "CooldownMs": 0, "MaxHoldS": 0, "FrozenFrames": 0, "PauseKey": "",
+                  "PauseCloseS": 0}
+
+    def __init__(self, program, profile_template, parameters, extra_files=(), guards=None):
+        """parameters: numbered parameter -> value. guards: the [Okulon] keys to
+        set; the others are off whatever the template says (a picture a viewer
+        shows stands still, which a frozen-picture guard would stop at)."""
         self.folder = tempfile.mkdtemp(prefix="okulon-e2e-")
         self.program = os.path.join(self.folder, "okulon")
         shutil.copy(program, self.program)
@@ -229,6 +285,12 @@ class Okulon:
                                      flags=re.MULTILINE)
             if count != 1:
                 raise Failure(f"parameter {n} is not in {profile_template}")
+        profile = re.sub(r"^\[Okulon\][ \t]*\n(?:(?!\[).*(?:\n|$))*", "", profile, flags=re.MULTILINE)
+        unknown = set(guards or {}) - set(self.GUARDS_OFF)
+        if unknown:
+            raise Failure(f"no output guard is called {', '.join(sorted(unknown))}")
+        section = {**self.GUARDS_OFF, **(guards or {})}
+        profile = profile.rstrip("\n") + "\n\n[Okulon]\n" + "".join(f"{k}={v}\n" for k, v in section.items())
         with open(self.program + ".ini", "w", encoding="utf-8") as f:
             f.write(profile)
         env = dict(os.environ, XDG_RUNTIME_DIR=self.folder)

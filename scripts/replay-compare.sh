@@ -37,11 +37,18 @@ OKULON_KEEP_REPLAY_SCENARIOS=$scenarios QT_QPA_PLATFORM=offscreen \
   "$build/tests/replay/okulon_replay_tests" --gtest_filter='ReplayEndToEnd.*' >"$work/tests.log" 2>&1 ||
   { tail -n 20 "$work/tests.log"; echo "the replay tests failed" >&2; exit 2; }
 
+# The demo's profile as a profile from before the output guards: without its
+# [Okulon] section, which an older build ignores.
+guards_off() {
+  awk 'BEGIN { skip = 0 } /^\[/ { skip = ($0 ~ /^\[Okulon\]/) } !skip' "$root/demo/okulon.ini" >"$1/okulon.ini"
+}
+
 # The demo, once and three times in a row.
 for repeat in 1 3; do
   d=$scenarios/demo.repeat$repeat
   mkdir -p "$d"
-  cp "$root/demo/okulon.ini" "$root/demo/events.txt" "$d/"
+  guards_off "$d"
+  cp "$root/demo/events.txt" "$d/"
   ln -s "$build/demo/frames" "$d/frames"
   echo "--repeat $repeat" >"$d/args"
 done
@@ -52,7 +59,7 @@ done
 # or retired set and applied (Set Current).
 d=$scenarios/soak.settings
 mkdir -p "$d/frames"
-cp "$root/demo/okulon.ini" "$d/"
+guards_off "$d"
 printf '5 1 0 1 1 1\r\n5 4 1 1 1 1\r\n' >"$d/Eye_2S1P2M.dat"
 {
   echo "20 soak structure"

@@ -22,6 +22,7 @@ namespace okulon {
 namespace {
 
 constexpr const char* PauseKey = "PauseKey";
+constexpr int MeaningWidthChars = 56;
 
 // The letter each key's label underlines: the focus goes to its editor.
 // The names stay whole, as the profiles write them.
@@ -114,6 +115,9 @@ OutputGuardsDialog::OutputGuardsDialog(ApplicationCore& core, IDialogs& dialogs,
         auto* text = new QLabel(meaning, this);
         text->setObjectName(QStringLiteral("m") + name);
         text->setWordWrap(true);
+        // Wide enough for a meaning on two lines at most, with a gap before the next key.
+        text->setMinimumWidth(text->fontMetrics().averageCharWidth() * MeaningWidthChars);
+        text->setContentsMargins(0, 0, 0, text->fontMetrics().height() / 2);
         grid->addWidget(text, row, 1, 1, 2);
         ++row;
     }
@@ -129,7 +133,6 @@ OutputGuardsDialog::OutputGuardsDialog(ApplicationCore& core, IDialogs& dialogs,
     layout->addLayout(grid);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(480);
 
     m_editors.value(QLatin1String(OutputGuardKeys().front().name))->setFocus();
 }

@@ -86,6 +86,8 @@ void MainWindow::buildCaptionTree()
     CaptionNode& menu = root.addMenu(mainMenu);
     std::function<void(CaptionNode&, QMenu*)> addItems = [&](CaptionNode& node, QMenu* m) {
         for (QAction* a : m->actions()) {
+            if (m_uncaptioned.contains(a))
+                continue;
             CaptionNode& child = node.addAction(a);
             if (a->menu())
                 addItems(child, a->menu());
@@ -103,6 +105,9 @@ void MainWindow::connectViews()
 {
     connect(&m_viewSignals, &ViewSignals::startStopChanged, this, &MainWindow::setRecognitionRunning);
     connect(&m_viewSignals, &ViewSignals::calibrationChanged, this, &MainWindow::setCalibrationRunning);
+    // A pause made anywhere (the pause key, the eyes, this menu) shows here.
+    pauseOutputItem->setChecked(m_core.OutputPaused());
+    connect(&m_viewSignals, &ViewSignals::outputPauseChanged, pauseOutputItem, &QAction::setChecked);
     connect(&m_viewSignals, &ViewSignals::viewParametersApplied, this, &MainWindow::applyViewParameters);
     connect(&m_viewSignals, &ViewSignals::hideForConfigurationRequested, this, &MainWindow::hideForConfiguration);
     connect(&m_viewSignals, &ViewSignals::mainWindowShowRequested, this, [this] {
@@ -201,6 +206,13 @@ void MainWindow::toggleAbout()
 void MainWindow::startStop()
 {
     m_core.StartStop();
+}
+
+void MainWindow::toggleOutputPause()
+{
+    m_core.ToggleOutputPause("the menu");
+    // The item's own check already flipped; the core's state is what it shows.
+    pauseOutputItem->setChecked(m_core.OutputPaused());
 }
 
 void MainWindow::toggleSettingsWindow()

@@ -71,6 +71,9 @@ public:
     QAction* aboutItem = nullptr;
     QAction* separatorAfterAbout = nullptr;
     QAction* startStopItem = nullptr;
+    // Pauses and resumes the key output; checked while it is paused. No
+    // language text captions it (see m_uncaptioned).
+    QAction* pauseOutputItem = nullptr;
     QMenu* settingsMenu = nullptr;
     QAction* settingsWindowItem = nullptr;
     QAction* setCurrentSettingsItem = nullptr;
@@ -110,6 +113,7 @@ public:
     // Handlers other windows reach (their own close runs the toggle).
     void toggleAbout();
     void startStop();
+    void toggleOutputPause();
     void toggleSettingsWindow();
     void toggleMatrixWindow();
     void toggleEventLog();
@@ -194,6 +198,9 @@ private:
     // (filled from the table).
     QList<QAction*> m_lockedWhileRecognising;
     QList<QAction*> m_lockedWhileCalibrating;
+    // Entries that came after the language texts were laid out: the caption
+    // walk passes them by, so that every other entry keeps its line.
+    QList<QAction*> m_uncaptioned;
     // Windows a configuration hides unless its view parameters show them
     // again (see hideForConfiguration).
     QList<QPointer<QWidget>> m_hiddenByConfiguration;

@@ -12,7 +12,9 @@ namespace {
 
 using W = MainWindow;
 
-enum class Kind { Item, Toggle, Submenu, Separator };
+// An own toggle is one the language texts know nothing of: it keeps its
+// built-in caption and takes no line of theirs.
+enum class Kind { Item, Toggle, OwnToggle, Submenu, Separator };
 
 // What an entry is disabled for. A submenu that waits while recognition runs
 // needs each of its items to wait too: a disabled submenu does not stop its
@@ -64,7 +66,7 @@ QAction* AddEntry(QMenu* menu, const MenuRow& row)
         // The menu's keys work from every window of ours, not only from this one.
         a->setShortcutContext(Qt::ApplicationShortcut);
     }
-    a->setCheckable(row.kind == Kind::Toggle);
+    a->setCheckable(row.kind == Kind::Toggle || row.kind == Kind::OwnToggle);
     return a;
 }
 
@@ -91,6 +93,7 @@ void MainWindow::createMenu()
         {Item,      &W::mainMenu,        &W::aboutItem, nullptr,                       "m_about",               "О программе",                        Qt::Key_F1, &W::toggleAbout,             R,     Yes},
         {Separator, &W::mainMenu,        &W::separatorAfterAbout, nullptr,             "MenuItem2",             "-",                                  0,          nullptr,                     R,     Yes},
         {Item,      &W::mainMenu,        &W::startStopItem, nullptr,                   "m_play0",               "Start",                              Qt::Key_F2, &W::startStop,               C,     Yes},
+        {OwnToggle, &W::mainMenu,        &W::pauseOutputItem, nullptr,                 "miPauseOutput",         "&Pause Output",                      0,          &W::toggleOutputPause,       NoWait, Yes},
 
         {Submenu,   &W::mainMenu,        nullptr, &W::settingsMenu,                    "MenuItem18",            "Настройки",                          0,          nullptr,                     R,     Yes},
         {Toggle,    &W::settingsMenu,    &W::settingsWindowItem, nullptr,              "miShowSettingsForm",    "Отобразить форму настроек",          Qt::Key_F3, &W::toggleSettingsWindow,    R,     Yes},
@@ -147,6 +150,8 @@ void MainWindow::createMenu()
         }
         if (row.shown == Hidden)
             entry->setVisible(false);
+        if (row.kind == OwnToggle)
+            m_uncaptioned.append(entry);
         if (row.handler)
             connect(entry, &QAction::triggered, this, row.handler);
         if (row.locks & WhileRecognising)

@@ -6,6 +6,7 @@
 #include "ColourText.h"
 #include "Dialogs.h"
 #include "MessageIds.h"
+#include "OutputGuardsDialog.h"
 #include "ParameterTableModel.h"
 #include "ValueText.h"
 #include "WaitCursor.h"
@@ -218,6 +219,7 @@ void SettingsWindow::createMenu()
     miLoadSettingsOnly = item("miLoadSettingsOnly", QStringLiteral("Load Settings Only"));
     miResetSettingsOnly = item("miResetSettingsOnly", QStringLiteral("Reset Settings Only"));
     miResetProfile = item("miResetProfile", QStringLiteral("Reset Profile"));
+    miSafeOutput = item("miSafeOutput", QStringLiteral("Safe &Output..."));
     miBreak1 = item("miBreak1", QStringLiteral("-"));
     miBreak1->setSeparator(true);
     miChangeFont = item("miChangeFont", QStringLiteral("Change Font"));
@@ -232,6 +234,7 @@ void SettingsWindow::createMenu()
     connect(miLoadSettingsOnly, &QAction::triggered, this, &SettingsWindow::loadSettingsOnly);
     connect(miResetSettingsOnly, &QAction::triggered, this, &SettingsWindow::resetSettingsOnly);
     connect(miResetProfile, &QAction::triggered, this, &SettingsWindow::resetProfile);
+    connect(miSafeOutput, &QAction::triggered, this, &SettingsWindow::editOutputGuards);
     connect(miClose, &QAction::triggered, this, &SettingsWindow::closeFromMenu);
 }
 
@@ -464,6 +467,11 @@ void SettingsWindow::editKeyCode(int row)
     }
     m_core.EditParameterValue(row, choice.text);
     RevisitCell(*sg, m_model->index(row, ParameterTableModel::ValueColumn));
+}
+
+void SettingsWindow::editOutputGuards()
+{
+    OutputGuardsDialog::Edit(m_core, m_dialogs, this);
 }
 
 void SettingsWindow::reportFailure(const QString& what, const CommandErrors& errors)

@@ -74,6 +74,7 @@ public:
     void loadSettingsOnly();
     void resetSettingsOnly();
     void resetProfile();
+    void editOutputGuards();
     void closeFromMenu();
     void closeByUser();
     void fitColumns();
@@ -90,6 +91,8 @@ public:
     QAction* miLoadSettingsOnly = nullptr;
     QAction* miResetSettingsOnly = nullptr;
     QAction* miResetProfile = nullptr;
+    // The output guards' page; not one of the components the language texts caption.
+    QAction* miSafeOutput = nullptr;
     QAction* miBreak1 = nullptr;
     QAction* miChangeFont = nullptr;
     QAction* miAbout = nullptr;

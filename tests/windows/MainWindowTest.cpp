@@ -42,7 +42,8 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
     };
     const Entry top[] = {
         {"m_about", Qt::Key_F1, true, false},     {"MenuItem2", {}, true, false},
-        {"m_play0", Qt::Key_F2, true, false},     {"MenuItem18", {}, true, false},
+        {"m_play0", Qt::Key_F2, true, false},     {"miPauseOutput", {}, true, true},
+        {"MenuItem18", {}, true, false},
         {"MenuItem17", {}, true, false},          {"MenuItem33", {}, true, false},
         {"MenuItem11", {}, true, false},          {"m_MatrixObr", Qt::Key_F5, true, true},
         {"m_log", Qt::Key_F6, true, true},       {"m_poloski", Qt::Key_F7, true, true},

@@ -198,14 +198,14 @@ void ReleaseHeldKeys(EngineContext& ctx, const std::string& why)
     s.GuardState.HeldSince.clear();
 }
 
-std::string OutputStatusSuffix(const TrackerState& s)
+std::string OutputStatusPrefix(const TrackerState& s)
 {
-    std::string suffix;
+    std::string prefix;
     if (s.GuardState.Paused)
-        suffix += "   OUTPUT PAUSED";
+        prefix += "OUTPUT PAUSED   ";
     if (s.GuardState.Frozen)
-        suffix += "   PICTURE FROZEN: NO KEYS";
-    return suffix;
+        prefix += "PICTURE FROZEN: NO KEYS   ";
+    return prefix;
 }
 
 } // namespace okulon

@@ -94,7 +94,8 @@ void SetOutputPaused(EngineContext& ctx, bool paused, const std::string& how);
 // ("Key 32 was still held down: " + why). Nothing is logged when why is empty.
 void ReleaseHeldKeys(EngineContext& ctx, const std::string& why);
 
-// What the statistics line adds while the output is paused or frozen; "" otherwise.
-std::string OutputStatusSuffix(const TrackerState& s);
+// What the statistics line starts with while the output is paused or frozen
+// (first, so that a narrow window still shows it); "" otherwise.
+std::string OutputStatusPrefix(const TrackerState& s);
 
 } // namespace okulon

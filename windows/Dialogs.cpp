@@ -206,4 +206,12 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& t
     return box.exec() == QMessageBox::Yes;
 }
 
+QString JoinErrors(const std::vector<std::string>& errors)
+{
+    QStringList parts;
+    for (const std::string& e : errors)
+        parts << QString::fromStdString(e);
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace okulon

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -74,6 +76,9 @@ QPoint DialogPlacement(QSize dialog, const QRect& owner, const QRect& screen);
 // Makes dialog a window of owner that opens above every window of ours, the
 // ones that stay on top included, and whole on owner's screen.
 void PrepareOwnedDialog(QWidget* dialog, QWidget* owner);
+
+// A command's errors as one text for an error box: "first; second".
+QString JoinErrors(const std::vector<std::string>& errors);
 
 // The message box title every error box of the program carries.
 inline constexpr const char* ErrorBoxTitle = "Okulon";

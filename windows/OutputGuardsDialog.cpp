@@ -33,14 +33,6 @@ QString LabelWithMnemonic(const QString& name)
     return QLatin1Char('&') + name;
 }
 
-QString JoinErrors(const CommandErrors& errors)
-{
-    QStringList parts;
-    for (const std::string& e : errors)
-        parts << QString::fromStdString(e);
-    return parts.join(QStringLiteral("; "));
-}
-
 } // namespace
 
 OutputGuardsDialog::OutputGuardsDialog(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)

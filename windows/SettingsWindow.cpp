@@ -86,14 +86,6 @@ private:
     const SettingsWindow& m_form;
 };
 
-QString JoinErrors(const CommandErrors& errors)
-{
-    QStringList parts;
-    for (const std::string& e : errors)
-        parts << QString::fromStdString(e);
-    return parts.join(QStringLiteral("; "));
-}
-
 } // namespace
 
 SettingsWindow::SettingsWindow(ApplicationCore& core, IDialogs& dialogs, QWidget* parent)

@@ -290,8 +290,11 @@ private:
     void NoteMatrixFileInForce();
     void ReleaseHeldKeys();
     // The pause key of the guards claimed on the desktop, or given back when
-    // there is none; a key that cannot be claimed is told once.
-    void ClaimPauseKey();
+    // there is none; a key that cannot be claimed is told once. A profile
+    // read claims only a key other than the one last tried; the settings page
+    // claims the key it sets again.
+    enum class PauseKeyClaim { IfNew, Again };
+    void ClaimPauseKey(PauseKeyClaim claim = PauseKeyClaim::IfNew);
     // The profile saved into file (empty: the current profile); a failure is logged.
     bool SaveProfileLogged(const QString& file);
 

@@ -16,10 +16,8 @@ CommandErrors ApplicationCore::SetOutputGuard(const QString& key, const QString&
         if (auto refused = okulon::SetOutputGuard(state_.Guards, key, value))
             return {refused->toStdString()};
         // A key set again is claimed again: another program may have let it go.
-        if (key == QLatin1String("PauseKey")) {
-            pauseKeyTried_ = "\n";
-            ClaimPauseKey();
-        }
+        if (key == QLatin1String("PauseKey"))
+            ClaimPauseKey(PauseKeyClaim::Again);
         return {};
     });
 }
@@ -29,10 +27,10 @@ void ApplicationCore::SetOutputPaused(bool paused, const std::string& how)
     okulon::SetOutputPaused(ctx_, paused, how);
 }
 
-void ApplicationCore::ClaimPauseKey()
+void ApplicationCore::ClaimPauseKey(PauseKeyClaim claim)
 {
     const std::string name = state_.Guards.PauseKey;
-    if (name == pauseKeyTried_)
+    if (claim == PauseKeyClaim::IfNew && name == pauseKeyTried_)
         return;
     pauseKeyTried_ = name;
     if (hotKeys_)

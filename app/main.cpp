@@ -8,6 +8,7 @@
 #include "DemoViewer.h"
 #include "DesktopPorts.h"
 #include "HotKeys.h"
+#include "KeyInjection.h"
 #include "Dialogs.h"
 #include "FrameFolderScreen.h"
 #include "InstanceLock.h"
@@ -274,6 +275,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<DesktopPorts> desktop = OpenDesktopPorts(&platformLog);
     const std::unique_ptr<ISound> sound = OpenSoundOutput(&platformLog);
     const std::unique_ptr<IHotKeys> hotKeys = OpenHotKeys(&platformLog);
+    const std::unique_ptr<IKeyInjector> injector = OpenKeyInjector(&platformLog);
 
     // The shipped files beside the program or in ../share/okulon; the user's
     // files beside it too, or in the user's folders.
@@ -301,6 +303,7 @@ int main(int argc, char* argv[])
     ports.Keys = desktop->Keys();
     ports.Sound = sound.get();
     ports.HotKeys = hotKeys.get();
+    ports.Injector = injector.get();
     ApplicationCore core(programName, folders, ports);
     platformLog.SetCore(&core);
 

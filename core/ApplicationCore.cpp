@@ -108,6 +108,9 @@ ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolder
                             : std::make_unique<EventLog>(folders.withLogFile ? PathIn(folders.log, programName)
                                                                              : QString()))
     , keyGuard_(ports.Keys, ports.Log ? ports.Log : programLog_.get())
+    , globalKeys_(ports.Injector, ports.Log ? ports.Log : programLog_.get())
+    , delivery_(keyGuard_, globalKeys_, ports.Log ? ports.Log : programLog_.get(),
+                [this] { return state_.Guards.GlobalDelivery; })
     , profiles_(parameters_, localisation_, PathIn(folders.profile, programName))
     , files_([this] { return profiles_.profileFileName().toStdString(); })
     , ctx_(state_, parameters_)
@@ -131,8 +134,12 @@ ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolder
     ctx_.Clock = ports.Clock;
     ctx_.Sound = ports.Sound;
     hotKeys_ = ports.HotKeys;
-    // Every key goes through the guard, so none can reach our own windows.
-    ctx_.Keys = &keyGuard_;
+    // Every key is spaced, then goes the way the profile says: through the
+    // guard, so that none reaches our own windows by their title, or into the
+    // system's input, where none goes while one of them has the focus.
+    spacing_ = std::make_unique<KeySpacing>(delivery_, *ports.Clock, ports.Timers ? *ports.Timers : *ownTimers_,
+                                            [this] { return state_.Guards.MinKeyDownMs; });
+    ctx_.Keys = spacing_.get();
     ctx_.ProgramFolder = (dataFolder_ + QLatin1Char('/')).toStdString();
     profiles_.setAutoSaveNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
     profiles_.setRefusedValueNotice([this](const QString& text) { ctx_.LogEvent(text.toStdString()); });
@@ -224,6 +231,7 @@ void ApplicationCore::StopForExit()
         calibration_.FinishEnding();
     }
     ReleaseHeldKeys();
+    spacing_->Flush();
     if (hotKeys_)
         hotKeys_->Release();
     if (SamplesAtRisk())
@@ -254,6 +262,16 @@ void ApplicationCore::LogLine(const std::string& text, int code)
 void ApplicationCore::SetOwnWindowCaptions(std::function<bool(const std::string&)> isOwnWindowCaption)
 {
     keyGuard_.SetOwnWindowCaptions(std::move(isOwnWindowCaption));
+}
+
+void ApplicationCore::SetOwnWindowFocused(std::function<bool()> ownWindowFocused)
+{
+    globalKeys_.SetOwnWindowFocused(std::move(ownWindowFocused));
+}
+
+void ApplicationCore::SetDeliveryChosenHandler(std::function<void(bool global)> handler)
+{
+    delivery_.SetOnChosen(std::move(handler));
 }
 
 } // namespace okulon

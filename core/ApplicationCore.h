@@ -17,6 +17,7 @@
 #include "TargetPlacement.h"
 #include "ConfigurationFiles.h"
 #include "EngineContext.h"
+#include "KeyDelivery.h"
 #include "Localisation.h"
 #include "OwnWindowGuard.h"
 #include "ParameterStore.h"
@@ -56,6 +57,9 @@ struct CorePorts {
     // The pause key's claim on the desktop. Null: no pause key can be claimed
     // (the pause stays in the main window's menu).
     IHotKeys* HotKeys = nullptr;
+    // The system's keyboard input, for Delivery=global. Null: such keys go
+    // nowhere (and Start says so).
+    IKeyInjector* Injector = nullptr;
 };
 
 // Errors a command shows; empty when it succeeded.
@@ -259,6 +263,12 @@ public:
     // Tells which window captions are the program's own: keys are never sent
     // to such a receiver.
     void SetOwnWindowCaptions(std::function<bool(const std::string& caption)> isOwnWindowCaption);
+    // Tells whether one of the program's own windows has the keyboard focus:
+    // keys typed into the system's input then go nowhere.
+    void SetOwnWindowFocused(std::function<bool()> ownWindowFocused);
+    // Hears at every Start whether the keys are typed into the system's input
+    // (Delivery=global): the windows then show without taking the focus.
+    void SetDeliveryChosenHandler(std::function<void(bool global)> handler);
 
 private:
     class CommandScope;
@@ -304,6 +314,8 @@ private:
     Localisation localisation_;
     std::unique_ptr<EventLog> programLog_;
     OwnWindowGuard keyGuard_;
+    GlobalKeys globalKeys_;
+    KeyDelivery delivery_;
     Profiles profiles_;
     TrackerState state_;
     ConfigurationFiles files_;
@@ -315,6 +327,8 @@ private:
     AutoCalibration calibration_;
     std::unique_ptr<QtTimers> ownTimers_;
     FrameScheduler scheduler_;
+    // Every key the engine sends starts here (see KeyDelivery).
+    std::unique_ptr<KeySpacing> spacing_;
     CommandErrors pendingErrors_;
     int busyDepth_ = 0;
     // Start/Stop presses waiting for the command in progress to end.

@@ -32,6 +32,11 @@ struct OutputGuardSettings {
     std::string PauseKey;
     // A closed-eye decision held this long pauses or resumes the output; 0 = never.
     std::int32_t PauseCloseS = 0;
+    // Where the keys go: false, to the receiving program's window found by its
+    // title; true, into the system's input, to whatever has the keyboard focus.
+    bool GlobalDelivery = false;
+    // A key-down and its key-up go at least this far apart; 0 = as they come.
+    std::int32_t MinKeyDownMs = 0;
 
     bool operator==(const OutputGuardSettings&) const = default;
 };

@@ -136,6 +136,16 @@ public:
     virtual void Release() = 0;
 };
 
+// The system's keyboard input: a key typed as if on the keyboard, which
+// reaches whatever window has the keyboard focus. vk is a Windows virtual-key
+// code. A key the backend cannot type is dropped, and the backend logs why
+// once.
+class IKeyInjector {
+public:
+    virtual ~IKeyInjector() = default;
+    virtual void InjectKey(std::int32_t vk, bool down) = 0;
+};
+
 // The calibration sound.
 class ISound {
 public:

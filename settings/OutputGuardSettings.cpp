@@ -9,6 +9,9 @@ namespace okulon {
 namespace {
 
 constexpr const char* PauseKeyName = "PauseKey";
+constexpr const char* DeliveryName = "Delivery";
+constexpr const char* WindowDelivery = "window";
+constexpr const char* GlobalDelivery = "global";
 
 template <typename Settings>
 auto NumberOf(Settings& s, const QString& key) -> decltype(&s.HoldMs)
@@ -23,6 +26,8 @@ auto NumberOf(Settings& s, const QString& key) -> decltype(&s.HoldMs)
         return &s.FrozenFrames;
     if (key == QLatin1String("PauseCloseS"))
         return &s.PauseCloseS;
+    if (key == QLatin1String("MinKeyDownMs"))
+        return &s.MinKeyDownMs;
     return nullptr;
 }
 
@@ -47,6 +52,10 @@ const std::vector<OutputGuardKey>& OutputGuardKeys()
          "This many pictures in a row alike, or all of one colour, stop the keys until the picture moves (0: off)."},
         {PauseKeyName, 0, 0, "", "A key that pauses and resumes the output from anywhere on the desktop (empty: none)."},
         {"PauseCloseS", 1, 600, "s", "Closing the eyes this long pauses or resumes the output (0: off)."},
+        {DeliveryName, 0, 0, "",
+         "window: keys go to the window titled as parameter 101 says; global: they are typed into the system's "
+         "input, to whatever has the keyboard focus."},
+        {"MinKeyDownMs", 1, 1000, "ms", "A key-down and its key-up go at least this far apart (0: as they come)."},
     };
     return keys;
 }
@@ -55,6 +64,8 @@ QString OutputGuardText(const OutputGuardSettings& settings, const QString& key)
 {
     if (key == QLatin1String(PauseKeyName))
         return QString::fromStdString(settings.PauseKey);
+    if (key == QLatin1String(DeliveryName))
+        return QLatin1String(settings.GlobalDelivery ? GlobalDelivery : WindowDelivery);
     const std::int32_t* n = NumberOf(settings, key);
     return n ? QString::number(*n) : QString();
 }
@@ -75,6 +86,14 @@ std::optional<QString> SetOutputGuard(OutputGuardSettings& settings, const QStri
             return QStringLiteral("'%1' names no key (%2: a name such as VK_F12 or VK_PAUSE, or nothing); %2 stays '%3'")
                 .arg(text, key, QString::fromStdString(settings.PauseKey));
         settings.PauseKey = VirtualKeyConstantName(code);
+        return std::nullopt;
+    }
+    if (key == QLatin1String(DeliveryName)) {
+        const QString mode = text.toLower();
+        if (mode != QLatin1String(WindowDelivery) && mode != QLatin1String(GlobalDelivery))
+            return QStringLiteral("'%1' is no delivery (%2: window or global); %2 stays %3")
+                .arg(text, key, OutputGuardText(settings, key));
+        settings.GlobalDelivery = mode == QLatin1String(GlobalDelivery);
         return std::nullopt;
     }
     std::int32_t* n = NumberOf(settings, key);
@@ -109,6 +128,10 @@ QStringList ReadOutputGuards(const IniDocument& ini, OutputGuardSettings& settin
                 settings.PauseKey = TrimBlanks(text).toStdString();
             continue;
         }
+        // A delivery the file does not name well sends the keys the way
+        // that never reaches a window by surprise.
+        if (key == QLatin1String(DeliveryName))
+            settings.GlobalDelivery = false;
         // A refused value leaves the one in force before the file was read.
         if (auto error = SetOutputGuard(settings, key, text))
             errors.append(QStringLiteral("[%1] in the profile: %2").arg(section, *error));

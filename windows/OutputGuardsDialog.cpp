@@ -30,6 +30,8 @@ QString LabelWithMnemonic(const QString& name)
 {
     if (name == QLatin1String("PauseCloseS"))
         return QStringLiteral("PauseClose&S");
+    if (name == QLatin1String("MinKeyDownMs"))
+        return QStringLiteral("M&inKeyDownMs");
     return QLatin1Char('&') + name;
 }
 

@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "ViewSignals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -89,6 +90,15 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
         const QString title = QString::fromStdString(caption);
         return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
     });
+    // Keys typed into the system's input must not work our own commands; and
+    // while they are typed, our windows show without taking the focus from
+    // the receiver (the prompt never takes it).
+    core.SetOwnWindowFocused([] { return QApplication::activeWindow() != nullptr; });
+    core.SetDeliveryChosenHandler([own, prompt = m_prompt.get()](bool global) {
+        for (QWidget* w : own)
+            if (w != prompt)
+                w->setAttribute(Qt::WA_ShowWithoutActivating, global);
+    });
 
     core.SetLocalisedWindow(Localisation::RaspGlaz, main->captions());
     core.SetLocalisedWindow(Localisation::FAbout, m_about->captions());
@@ -107,6 +117,7 @@ ProgramWindows::~ProgramWindows()
     // The windows go before the core: nothing may walk their captions or
     // reach the prompt after.
     m_core.SetPromptWindow(nullptr);
+    m_core.SetDeliveryChosenHandler(nullptr);
     for (int w = 0; w < Localisation::WindowCount; ++w)
         m_core.SetLocalisedWindow(static_cast<Localisation::Window>(w), nullptr);
 }

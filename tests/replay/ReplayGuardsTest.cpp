@@ -280,6 +280,36 @@ TEST_F(ReplayGuards, ALongClosurePausesAndResumes)
 }
 
 // A guard's bad value is refused with a message, and the one in force stays.
+// Keys typed into the system's input come in the same frames as the ones sent
+// to a window; a key-up comes no sooner than MinKeyDownMs after its key-down,
+// in the first frame after that time.
+TEST_F(ReplayGuards, KeysTypedIntoTheInputAndSpacedKeyUps)
+{
+    struct Case {
+        const char* section;
+        std::vector<FrameKeys> keys;
+        bool typed;
+    };
+    // A three-frame closure: down at frame 2, up at frame 5 (150 ms later).
+    const Case cases[] = {
+        {"", {{2, Down, Space}, {5, Up, Space}}, false},
+        {"Delivery=global\r\n", {{2, Down, Space}, {5, Up, Space}}, true},
+        {"Delivery=global\r\nMinKeyDownMs=150\r\n", {{2, Down, Space}, {5, Up, Space}}, true},
+        {"Delivery=global\r\nMinKeyDownMs=151\r\n", {{2, Down, Space}, {6, Up, Space}}, true},
+        {"MinKeyDownMs=300\r\n", {{2, Down, Space}, {8, Up, Space}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        writeScene(Repeat(Shot::Closed, 3));
+        writeGuards(QString::fromLatin1(c.section));
+        writeEvents();
+        ASSERT_EQ(run(), 0) << err.str();
+        EXPECT_EQ(keysFromFirst(), c.keys) << out.str();
+        const bool typed = err.str().find("log: Keys are typed into the system's input") != std::string::npos;
+        EXPECT_EQ(typed, c.typed) << err.str();
+    }
+}
+
 TEST_F(ReplayGuards, BadGuardValuesAreRefusedAndTheOldValueStays)
 {
     writeScene(Repeat(Shot::Closed, 5));

@@ -36,6 +36,14 @@ TEST(OutputGuardSettings, ValuesAreTakenOrRefusedWithTheOldValueKept)
         {"PauseKey", " VK_PAUSE ", "VK_PAUSE", nullptr},
         {"PauseKey", "", "", nullptr},
         {"PauseKey", "F12", "VK_SCROLL", "'F12' names no key (PauseKey: a name such as VK_F12 or VK_PAUSE, or nothing); PauseKey stays 'VK_SCROLL'"},
+        {"Delivery", "global", "global", nullptr},
+        {"Delivery", " Window ", "window", nullptr},
+        {"Delivery", "GLOBAL", "global", nullptr},
+        {"Delivery", "focus", "window", "'focus' is no delivery (Delivery: window or global); Delivery stays window"},
+        {"Delivery", "", "window", "'' is no delivery (Delivery: window or global); Delivery stays window"},
+        {"MinKeyDownMs", "120", "120", nullptr},
+        {"MinKeyDownMs", "1000", "1000", nullptr},
+        {"MinKeyDownMs", "1001", "0", "'1001' is out of range for MinKeyDownMs: it takes 0 (off) or 1 to 1000 ms; MinKeyDownMs stays 0"},
         {"Holdms", "1", "", "'Holdms' is no setting of the [Okulon] section"},
     };
     for (const Case& c : cases) {
@@ -66,6 +74,34 @@ TEST(OutputGuardSettings, ReadingASectionTakesDefaultsForWhatItLacksAndKeepsWhat
     EXPECT_EQ(s.PauseKey, "VK_NOPE");
 }
 
+// A delivery the profile does not name well never leaves the keys typed into
+// the system's input, whatever was in force before.
+TEST(OutputGuardSettings, AnUnknownDeliveryInAProfileSendsTheKeysToTheWindow)
+{
+    struct Case {
+        QByteArray file;
+        bool before;
+        bool after;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[Okulon]\r\nDelivery=global\r\nMinKeyDownMs=120\r\n", false, true, nullptr},
+        {"[Okulon]\r\nDelivery=keyboard\r\n", true, false,
+         "[Okulon] in the profile: 'keyboard' is no delivery (Delivery: window or global); Delivery stays window"},
+        {"[Okulon]\r\nHoldMs=1\r\n", true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        IniDocument ini;
+        ini.loadBytes(c.file);
+        OutputGuardSettings s;
+        s.GlobalDelivery = c.before;
+        const QStringList errors = ReadOutputGuards(ini, s);
+        EXPECT_EQ(errors.join(u'|'), QString::fromLatin1(c.error ? c.error : ""));
+        EXPECT_EQ(s.GlobalDelivery, c.after);
+    }
+}
+
 TEST(OutputGuardSettings, TheSectionIsWrittenOnlyWhereItIsWanted)
 {
     struct Case {
@@ -86,7 +122,7 @@ TEST(OutputGuardSettings, TheSectionIsWrittenOnlyWhereItIsWanted)
         OutputGuardSettings s;
         s.HoldMs = c.holdMs;
         WriteOutputGuards(ini, s);
-        EXPECT_EQ(ini.keys(QStringLiteral("Okulon")).size(), c.written ? 6 : 0);
+        EXPECT_EQ(ini.keys(QStringLiteral("Okulon")).size(), c.written ? qsizetype(OutputGuardKeys().size()) : 0);
         if (c.written) {
             EXPECT_EQ(ini.value(QStringLiteral("Okulon"), QStringLiteral("HoldMs")), QString::number(c.holdMs));
             OutputGuardSettings back;

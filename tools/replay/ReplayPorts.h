@@ -31,6 +31,23 @@ private:
     std::ostream& m_out;
 };
 
+// Keys typed into the system's input (Delivery=global), recorded with the
+// ones sent to a window: a frame's line lists both alike.
+class RecordingInjector : public IKeyInjector {
+public:
+    explicit RecordingInjector(RecordingKeySink& keys)
+        : m_keys(keys)
+    {
+    }
+    void InjectKey(std::int32_t vk, bool down) override
+    {
+        m_keys.Keys.push_back({down ? 256 : 257, vk, false, true});
+    }
+
+private:
+    RecordingKeySink& m_keys;
+};
+
 struct ReplayPorts {
     explicit ReplayPorts(std::ostream& logStream)
         : log(logStream)
@@ -39,6 +56,7 @@ struct ReplayPorts {
     StreamLog log;
     ManualClock clock;
     RecordingKeySink keys;
+    RecordingInjector injector{keys};
     ImageScreenSource screen;
 };
 

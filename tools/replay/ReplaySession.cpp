@@ -97,6 +97,7 @@ bool ReplaySession::prepare()
     ports.Clock = &m_ports->clock;
     ports.Timers = &m_ports->clock;
     ports.Keys = &m_ports->keys;
+    ports.Injector = &m_ports->injector;
     ports.Log = &m_ports->log;
     m_core = std::make_unique<ApplicationCore>(m_programFolder + QStringLiteral("/okulon"), ports);
     m_core->Frames().OnFrameStarting = [this](FrameKind kind) {

@@ -115,9 +115,12 @@ void KeySpacing::SendDue()
         if (key.message == WmKeyUp) {
             const std::int32_t least = minDownMs_ ? minDownMs_() : 0;
             if (const auto down = downAt_.find(key.code); least > 0 && down != downAt_.end()) {
+                // Whole milliseconds on both sides: one more than the least,
+                // so that the real time between the two is never short of it.
                 const std::uint32_t held = clock_.TickCount() - down->second;
-                if (held < static_cast<std::uint32_t>(least)) {
-                    timer_->Start(static_cast<std::uint32_t>(least) - held);
+                const std::uint32_t wanted = static_cast<std::uint32_t>(least) + 1;
+                if (held < wanted) {
+                    timer_->Start(wanted - held);
                     return;
                 }
             }

@@ -84,6 +84,9 @@ private:
 
 // Holds a key-up back until its key has been down for minDownMs(), on a
 // timer; the keys after it wait with it, so that the order stays as sent.
+// The clock counts whole milliseconds, so the key-up waits until the count
+// is more than minDownMs(): however the two fell within their milliseconds,
+// they are never closer than that.
 class KeySpacing : public IKeySink {
 public:
     KeySpacing(IKeySink& inner, IClock& clock, ITimers& timers, std::function<std::int32_t()> minDownMs);

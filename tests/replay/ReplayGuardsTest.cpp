@@ -281,8 +281,8 @@ TEST_F(ReplayGuards, ALongClosurePausesAndResumes)
 
 // A guard's bad value is refused with a message, and the one in force stays.
 // Keys typed into the system's input come in the same frames as the ones sent
-// to a window; a key-up comes no sooner than MinKeyDownMs after its key-down,
-// in the first frame after that time.
+// to a window; a key-up comes more than MinKeyDownMs after its key-down, in
+// the first frame after that time.
 TEST_F(ReplayGuards, KeysTypedIntoTheInputAndSpacedKeyUps)
 {
     struct Case {
@@ -294,9 +294,10 @@ TEST_F(ReplayGuards, KeysTypedIntoTheInputAndSpacedKeyUps)
     const Case cases[] = {
         {"", {{2, Down, Space}, {5, Up, Space}}, false},
         {"Delivery=global\r\n", {{2, Down, Space}, {5, Up, Space}}, true},
-        {"Delivery=global\r\nMinKeyDownMs=150\r\n", {{2, Down, Space}, {5, Up, Space}}, true},
-        {"Delivery=global\r\nMinKeyDownMs=151\r\n", {{2, Down, Space}, {6, Up, Space}}, true},
-        {"MinKeyDownMs=300\r\n", {{2, Down, Space}, {8, Up, Space}}, false},
+        {"Delivery=global\r\nMinKeyDownMs=149\r\n", {{2, Down, Space}, {5, Up, Space}}, true},
+        // 150 counted milliseconds may be 149.x real ones: the key-up waits.
+        {"Delivery=global\r\nMinKeyDownMs=150\r\n", {{2, Down, Space}, {6, Up, Space}}, true},
+        {"MinKeyDownMs=280\r\n", {{2, Down, Space}, {8, Up, Space}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);

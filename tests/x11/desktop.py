@@ -265,9 +265,9 @@ class Okulon:
 
     MAIN_TITLE = "^Okulon by "
 
-    # The output guards of the profile's [Okulon] section, each at its off value.
+    # The keys of the profile's [Okulon] section, each at its off value.
     GUARDS_OFF = {"HoldMs": 0, "CooldownMs": 0, "MaxHoldS": 0, "FrozenFrames": 0, "PauseKey": "",
-                  "PauseCloseS": 0}
+                  "PauseCloseS": 0, "Delivery": "window", "MinKeyDownMs": 0}
 
     def __init__(self, program, profile_template, parameters, extra_files=(), guards=None):
         """parameters: numbered parameter -> value. guards: the [Okulon] keys to

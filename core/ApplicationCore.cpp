@@ -126,6 +126,9 @@ ApplicationCore::ApplicationCore(const QString& programName, const ProgramFolder
     scheduler_.OnFrameFailed = [this](const std::string& error) {
         ctx_.LogEvent("Recognition stopped: a frame failed: " + error);
     };
+    scheduler_.OnFrameDone = [this] { CheckFrame(); };
+    // Stopping recognition (F2) ends a check that runs.
+    scheduler_.OnLoopEnded = [this] { EndRecognitionCheck(); };
     ctx_.Log = ports.Log ? ports.Log : programLog_.get();
     ctx_.Messages = &localisation_;
     ctx_.Screen = ports.Screen;
@@ -229,6 +232,10 @@ void ApplicationCore::StopForExit()
         calibration_.RequestEnd();
         calibration_.BeginEnding();
         calibration_.FinishEnding();
+    }
+    if (check_.Running()) {
+        check_.End();
+        state_.GuardState.Checking = false;
     }
     ReleaseHeldKeys();
     spacing_->Flush();

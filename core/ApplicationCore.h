@@ -14,6 +14,7 @@
 #pragma once
 
 #include "AutoCalibration.h"
+#include "RecognitionCheck.h"
 #include "TargetPlacement.h"
 #include "ConfigurationFiles.h"
 #include "EngineContext.h"
@@ -60,6 +61,15 @@ struct CorePorts {
     // The system's keyboard input, for Delivery=global. Null: such keys go
     // nowhere (and Start says so).
     IKeyInjector* Injector = nullptr;
+};
+
+// Hears how the recognition check goes: at its start and in every frame
+// while it runs, and once with the result when it ends.
+class IRecognitionCheckView {
+public:
+    virtual ~IRecognitionCheckView() = default;
+    virtual void CheckProgress(const RecognitionCheck& check) = 0;
+    virtual void CheckEnded(const CheckResult& result) = 0;
 };
 
 // Errors a command shows; empty when it succeeded.
@@ -260,6 +270,27 @@ public:
     void SetOutputPaused(bool paused, const std::string& how);
     void ToggleOutputPause(const std::string& how) { SetOutputPaused(!OutputPaused(), how); }
 
+    // The recognition check: a scripted session that asks for each gesture
+    // of the matrix several times while recognition runs with no key sent,
+    // and counts what was recognised (see RecognitionCheck). Refused while a
+    // command or the calibration runs, or while it runs already, and with no
+    // gesture to ask for (what to do first is said). A stopped recognition is
+    // started for it, and stopped again when it ends. seed mixes the order.
+    CommandErrors StartRecognitionCheck(std::uint32_t seed);
+    // Ends the check early (its window closed): a partial result. Stopping
+    // recognition (F2) does the same.
+    void EndRecognitionCheck();
+    bool CheckingRecognition() const { return check_.Running(); }
+    const RecognitionCheck& Check() const { return check_; }
+    // The result of the last check, and how many checks have ended.
+    const std::optional<CheckResult>& LastCheckResult() const { return lastCheck_; }
+    int ChecksEnded() const { return checksEnded_; }
+    // The check's window, once it exists (null: none).
+    void SetRecognitionCheckView(IRecognitionCheckView* view) { checkView_ = view; }
+    // Writes result as a CSV file beside the profile, named after it and the
+    // time (okulon-check-20261214-103000.csv); file receives its path.
+    CommandErrors SaveCheckResult(const CheckResult& result, QString& file);
+
     // Tells which window captions are the program's own: keys are never sent
     // to such a receiver.
     void SetOwnWindowCaptions(std::function<bool(const std::string& caption)> isOwnWindowCaption);
@@ -305,6 +336,10 @@ private:
     // claims the key it sets again.
     enum class PauseKeyClaim { IfNew, Again };
     void ClaimPauseKey(PauseKeyClaim claim = PauseKeyClaim::IfNew);
+    // The check's frame, after each recognition frame; its end.
+    void CheckFrame();
+    void FinishCheck();
+
     // The profile saved into file (empty: the current profile); a failure is logged.
     bool SaveProfileLogged(const QString& file);
 
@@ -329,6 +364,13 @@ private:
     FrameScheduler scheduler_;
     // Every key the engine sends starts here (see KeyDelivery).
     std::unique_ptr<KeySpacing> spacing_;
+    RecognitionCheck check_;
+    IRecognitionCheckView* checkView_ = nullptr;
+    std::optional<CheckResult> lastCheck_;
+    int checksEnded_ = 0;
+    // The check started recognition: it stops it at its end.
+    bool checkStartedLoop_ = false;
+    std::uint32_t decisionsSeen_ = 0;
     CommandErrors pendingErrors_;
     int busyDepth_ = 0;
     // Start/Stop presses waiting for the command in progress to end.

@@ -53,7 +53,7 @@ void DeliverGuardedAction(EngineContext& ctx, const KeyAction& key)
 {
     TrackerState& s = ctx.S;
     OutputGuardState& g = s.GuardState;
-    if (g.Paused || g.Frozen)
+    if (g.Paused || g.Frozen || g.Checking)
         return;
     const std::uint32_t now = s.FrameStartTick;
     if (GoesDown(key) && s.Guards.CooldownMs > 0 && g.KeyDownSent
@@ -125,7 +125,8 @@ void FollowPauseGesture(EngineContext& ctx)
     OutputGuardState& g = s.GuardState;
     const std::int32_t seconds = s.Guards.PauseCloseS;
     const KeyAction* key = RowKey(s, s.Decision);
-    const bool closed = seconds > 0 && key && key->KeyCode > 0 && GoesDown(*key);
+    // The check asks for closed eyes itself: its prompts toggle nothing.
+    const bool closed = seconds > 0 && !g.Checking && key && key->KeyCode > 0 && GoesDown(*key);
     if (!closed) {
         g.GestureRunning = false;
         g.GestureToggled = false;
@@ -205,6 +206,8 @@ std::string OutputStatusPrefix(const TrackerState& s)
         prefix += "OUTPUT PAUSED   ";
     if (s.GuardState.Frozen)
         prefix += "PICTURE FROZEN: NO KEYS   ";
+    if (s.GuardState.Checking)
+        prefix += "CHECKING RECOGNITION: NO KEYS   ";
     return prefix;
 }
 

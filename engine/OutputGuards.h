@@ -60,6 +60,11 @@ struct OutputGuardState {
     bool Frozen = false;
     // The output is paused: recognition goes on, no key is sent.
     bool Paused = false;
+    // The recognition check runs: its decisions are counted, no key is sent.
+    bool Checking = false;
+    // How many decisions the time-frame rule has counted so far (whether
+    // their keys went or not); the last is DeliveredDecision.
+    std::uint32_t DecisionsCounted = 0;
     // The pause gesture: a closed-eye decision since this tick, and whether
     // this closure already toggled the pause.
     bool GestureRunning = false;
@@ -67,7 +72,8 @@ struct OutputGuardState {
     bool GestureToggled = false;
 };
 
-// Delivers key's action, unless the output is paused or the picture frozen,
+// Delivers key's action, unless the output is paused, the picture frozen or
+// the recognition check running,
 // or the action's key-down falls within the cool-down after the last one (the
 // whole action then stays back: a press is not split). Keeps the held keys.
 void DeliverGuardedAction(EngineContext& ctx, const KeyAction& key);

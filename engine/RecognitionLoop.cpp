@@ -60,6 +60,7 @@ void CountDecision(EngineContext& ctx, const KeyAction& key)
         DeliverGuardedAction(ctx, key);
         s.ActionFired = true;
         s.GuardState.DeliveredDecision = s.PrevDecision;
+        ++s.GuardState.DecisionsCounted;
     }
 }
 

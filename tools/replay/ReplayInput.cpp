@@ -224,6 +224,14 @@ Result<std::vector<Event>> ParseEvents(const QString& text, const QString& fileN
             e.value = gm.captured(2);
         } else if (verb == QLatin1String("pausekey")) {
             error = noArgs(Verb::PauseKey);
+        } else if (verb == QLatin1String("check")) {
+            const auto seed = args.size() == 1 ? wholeNumber(args[0]) : std::nullopt;
+            if (!seed || *seed < 0)
+                return fail(QStringLiteral("check takes the seed of the prompts' order, a whole number from 0"));
+            e.verb = Verb::Check;
+            e.number = *seed;
+        } else if (verb == QLatin1String("check-end")) {
+            error = noArgs(Verb::CheckEnd);
         } else if (verb == QLatin1String("startstop")) {
             error = noArgs(Verb::StartStop);
         } else if (verb == QLatin1String("calibrate")) {

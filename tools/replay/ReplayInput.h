@@ -69,6 +69,8 @@ enum class Verb {
     ClearMatrix,
     Guard,    // an output guard set: text the key, value its value
     PauseKey, // the pause key pressed
+    Check,    // the recognition check started: number the seed of its order
+    CheckEnd, // the recognition check ended early (its window closed)
 };
 
 enum class Button { Left, Right, Middle };
@@ -80,7 +82,7 @@ struct Event {
     Button button = Button::Left;
     int x = 0;
     int y = 0;
-    int number = 0; // arm: K; set: N
+    int number = 0; // arm: K; set: N; check: the seed
     QString text;   // set: the value; structure / load-matrix / save-matrix: the path; guard: the key
     QString value;  // guard: the value
 };

@@ -20,6 +20,26 @@ std::vector<std::string> ErrorsOfDump(const std::optional<std::string>& error)
     return error ? std::vector<std::string>{*error} : std::vector<std::string>{};
 }
 
+std::string JsonMs(const std::optional<std::uint32_t>& ms)
+{
+    return ms ? std::to_string(*ms) : std::string("null");
+}
+
+// {"partial": false, "prompts": [RUN, PLANNED], "rows": [{"row": 1, "asked": 3, ...}, ...]}
+std::string CheckResultJson(const CheckResult& r)
+{
+    std::string json = std::string("{\"partial\": ") + (r.partial ? "true" : "false") + ", \"prompts\": ["
+        + std::to_string(r.promptsRun) + ", " + std::to_string(r.promptsPlanned) + "], \"rows\": [";
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const CheckRowResult& row = r.rows[i];
+        json += std::string(i ? ", " : "") + "{\"row\": " + std::to_string(row.gesture.row)
+            + ", \"asked\": " + std::to_string(row.asked) + ", \"recognised\": " + std::to_string(row.recognised)
+            + ", \"missed\": " + std::to_string(row.missed) + ", \"false\": " + std::to_string(row.falseDecisions)
+            + ", \"median_ms\": " + JsonMs(row.medianMs) + ", \"worst_ms\": " + JsonMs(row.worstMs) + "}";
+    }
+    return json + "]}";
+}
+
 const char* modeName(int mode)
 {
     switch (mode) {
@@ -217,6 +237,12 @@ void ReplaySession::runEvent(const Event& e)
     case Verb::PauseKey:
         core.ToggleOutputPause("the pause key");
         break;
+    case Verb::Check:
+        reportErrors(core.StartRecognitionCheck(static_cast<std::uint32_t>(e.number)));
+        break;
+    case Verb::CheckEnd:
+        core.EndRecognitionCheck();
+        break;
     }
 }
 
@@ -366,10 +392,25 @@ void ReplaySession::writeFrame(int frame, Mode mode)
         line += "[" + std::to_string(keys[i].first) + ", " + std::to_string(keys[i].second) + "]";
     }
     line += "], \"stats\": " + JsonString(s.StatisticsLine);
-    // Only while the guards hold the output back.
-    if (s.GuardState.Paused || s.GuardState.Frozen) {
-        line += std::string(", \"output\": \"") + (s.GuardState.Paused ? "paused" : "")
-            + (s.GuardState.Paused && s.GuardState.Frozen ? " " : "") + (s.GuardState.Frozen ? "frozen" : "") + "\"";
+    // Only while the guards or the recognition check hold the output back.
+    std::string held;
+    for (const auto& [on, word] : {std::pair{s.GuardState.Paused, "paused"}, std::pair{s.GuardState.Frozen, "frozen"},
+                                   std::pair{s.GuardState.Checking, "checking"}}) {
+        if (on)
+            held += (held.empty() ? "" : " ") + std::string(word);
+    }
+    if (!held.empty())
+        line += ", \"output\": \"" + held + "\"";
+    // While the recognition check runs: the prompt running or coming next,
+    // and whether it asks now; once, in the frame it ended in, its result.
+    if (s.GuardState.Checking) {
+        const RecognitionCheck::Now now = core.Check().Current();
+        line += ", \"check\": {\"prompt\": " + std::to_string(now.prompt)
+            + ", \"asking\": " + (now.prompting ? std::to_string(now.gesture.row) : std::string("null")) + "}";
+    }
+    if (core.ChecksEnded() != m_checksEnded) {
+        m_checksEnded = core.ChecksEnded();
+        line += ", \"check_result\": " + CheckResultJson(*core.LastCheckResult());
     }
     // The channel chart's means, only in frames where it drew a column.
     if (s.Diagram.Channels.Runs != m_channelRunsAtFrameStart) {

@@ -61,6 +61,8 @@ private:
     int m_shown = -1;
     std::uint32_t m_passesAtFrameStart = 0;
     std::uint64_t m_channelRunsAtFrameStart = 0;
+    // How many recognition checks had ended by the last frame written.
+    int m_checksEnded = 0;
     bool m_failed = false;
 };
 

@@ -82,6 +82,8 @@ public:
     QAction* resetSettingsItem = nullptr;
     QMenu* samplesMenu = nullptr;
     QAction* calibrationItem = nullptr;
+    // The recognition check (F4); no language text captions it.
+    QAction* checkRecognitionItem = nullptr;
     QAction* channelWeightsItem = nullptr;
     QAction* loadStructureItem = nullptr;
     QAction* loadMatrixItem = nullptr;
@@ -172,6 +174,7 @@ private:
     void saveProfile();
     void resetSettings();
     void startCalibration();
+    void checkRecognition();
     void setChannelWeights();
     void loadStructure();
     void loadMatrix();

@@ -8,6 +8,7 @@
 #include "MatrixFiles.h"
 #include "WaitCursor.h"
 
+#include <QRandomGenerator>
 #include <QFileInfo>
 
 namespace okulon {
@@ -88,6 +89,12 @@ void MainWindow::resetSettings()
 void MainWindow::startCalibration()
 {
     showErrors(m_core.StartCalibration());
+}
+
+void MainWindow::checkRecognition()
+{
+    // The order of the prompts differs from check to check.
+    showErrors(m_core.StartRecognitionCheck(QRandomGenerator::global()->generate()));
 }
 
 void MainWindow::setChannelWeights()

@@ -14,7 +14,8 @@ using W = MainWindow;
 
 // An own toggle is one the language texts know nothing of: it keeps its
 // built-in caption and takes no line of theirs.
-enum class Kind { Item, Toggle, OwnToggle, Submenu, Separator };
+// Own: an entry of ours that no language text captions.
+enum class Kind { Item, OwnItem, Toggle, OwnToggle, Submenu, Separator };
 
 // What an entry is disabled for. A submenu that waits while recognition runs
 // needs each of its items to wait too: a disabled submenu does not stop its
@@ -111,6 +112,7 @@ void MainWindow::createMenu()
         {Item,      &W::samplesMenu,     &W::clearMatrixItem, nullptr,                 "MenuItem6",             "clear Matrix of Samples",            0,          &W::clearMatrix,             R | C, Yes},
         {Item,      &W::samplesMenu,     &W::exportSamplesItem, nullptr,               "m_ExportMatrix",        "Экспорт образцов",                   0,          &W::exportSamples,           R | C, Hidden},
         {Item,      &W::samplesMenu,     &W::importSamplesItem, nullptr,               "m_ImportMatrix",        "Импорт таблицы образцов",            0,          &W::importSamples,           R | C, Hidden},
+        {OwnItem,   &W::samplesMenu,     &W::checkRecognitionItem, nullptr,            "miCheckRecognition",    "Check &Recognition...",              Qt::Key_F4, &W::checkRecognition,        R | C, Yes},
 
         {Submenu,   &W::mainMenu,        nullptr, &W::mainWindowMenu,                  "MenuItem33",            "главное окно",                       0,          nullptr,                     R,     Yes},
         {Toggle,    &W::mainWindowMenu,  &W::videoItem, nullptr,                       "MenuItem5",             "Видеоокно",                          0,          &W::toggleVideo,             R,     Yes},
@@ -150,7 +152,7 @@ void MainWindow::createMenu()
         }
         if (row.shown == Hidden)
             entry->setVisible(false);
-        if (row.kind == OwnToggle)
+        if (row.kind == OwnToggle || row.kind == OwnItem)
             m_uncaptioned.append(entry);
         if (row.handler)
             connect(entry, &QAction::triggered, this, row.handler);

@@ -13,6 +13,8 @@
 #include "MatrixWindow.h"
 #include "MainWindow.h"
 #include "ViewSignals.h"
+#include "RecognitionCheckWindow.h"
+#include "RecognitionCheckResultWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,6 +42,15 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     core.SetPromptWindow(m_prompt.get());
     m_main = std::make_unique<MainWindow>(core, views, dialogs);
     m_settings = std::make_unique<SettingsWindow>(core, dialogs);
+    m_check = std::make_unique<RecognitionCheckWindow>(core);
+    m_check->setTargetArea([&core] {
+        const TrackerState& s = core.State();
+        return QRect(s.CaptureOrigin.X, s.CaptureOrigin.Y, s.TargetWidth, s.TargetHeight);
+    });
+    m_checkResult = std::make_unique<RecognitionCheckResultWindow>(core, dialogs);
+    core.SetRecognitionCheckView(m_check.get());
+    QObject::connect(m_check.get(), &RecognitionCheckWindow::ended, m_checkResult.get(),
+                     [result = m_checkResult.get()](const okulon::CheckResult& r) { result->showResult(r); });
 
     SecondaryWindows windows;
     windows.captureFrame = m_formP.get();
@@ -85,7 +96,7 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     const std::vector<QWidget*> own{m_formP.get(),    m_about.get(),    m_matrix.get(),
                                    m_stripes.get(),  m_log.get(),      m_channels.get(),
                                    m_structures.get(), m_prompt.get(), m_main.get(),
-                                   m_settings.get()};
+                                   m_settings.get(), m_check.get(), m_checkResult.get()};
     core.SetOwnWindowCaptions([own](const std::string& caption) {
         const QString title = QString::fromStdString(caption);
         return std::any_of(own.begin(), own.end(), [&](const QWidget* w) { return w->windowTitle() == title; });
@@ -118,6 +129,7 @@ ProgramWindows::~ProgramWindows()
     // reach the prompt after.
     m_core.SetPromptWindow(nullptr);
     m_core.SetDeliveryChosenHandler(nullptr);
+    m_core.SetRecognitionCheckView(nullptr);
     for (int w = 0; w < Localisation::WindowCount; ++w)
         m_core.SetLocalisedWindow(static_cast<Localisation::Window>(w), nullptr);
 }

@@ -22,6 +22,8 @@ class SettingsWindow;
 class MatrixWindow;
 class MainWindow;
 class AboutWindow;
+class RecognitionCheckWindow;
+class RecognitionCheckResultWindow;
 class ViewSignals;
 
 class ProgramWindows {
@@ -39,6 +41,8 @@ public:
     StripesWindow& Stripes() { return *m_stripes; }
     ChannelsWindow& Channels() { return *m_channels; }
     StructuresWindow& Structures() { return *m_structures; }
+    RecognitionCheckWindow& Check() { return *m_check; }
+    RecognitionCheckResultWindow& CheckResult() { return *m_checkResult; }
 
 private:
     ApplicationCore& m_core;
@@ -52,6 +56,8 @@ private:
     std::unique_ptr<CalibrationPromptWindow> m_prompt;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<RecognitionCheckWindow> m_check;
+    std::unique_ptr<RecognitionCheckResultWindow> m_checkResult;
 };
 
 } // namespace okulon

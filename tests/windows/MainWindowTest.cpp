@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
         {main().settingsMenu, {"miShowSettingsForm", "MenuItem25", "Menu_LoadKonfig", "MenuItem16", "Menu_defcfg"}},
         {main().samplesMenu,
          {"Menu_ak", "Menu_ustv", "MenuItem9", "MenuItem7", "MenuItem8", "MenuItem6", "m_ExportMatrix",
-          "m_ImportMatrix"}},
+          "m_ImportMatrix", "miCheckRecognition"}},
         {main().mainWindowMenu, {"MenuItem5", "MenuItem14", "MenuItem19", "MenuItem3"}},
         {main().languageMenu, {"miSetLanguageFile", "miSetEnglish", "miSetRussian", "miDumpCurrentLanguage"}},
     };
@@ -77,6 +77,7 @@ TEST_F(MainWindowTest, MenuTreeInOrderWithShortcutsAndHiddenItems)
     }
     EXPECT_EQ(main().settingsWindowItem->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(main().calibrationItem->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(main().checkRecognitionItem->shortcut(), QKeySequence(Qt::Key_F4));
     EXPECT_TRUE(main().russianItem->isVisible());
     for (QAction* hidden : {main().exportSamplesItem, main().importSamplesItem, main().listsItem, main().dumpLanguageItem})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
@@ -97,6 +98,8 @@ TEST_F(MainWindowTest, CaptionSectionLinesLandOnTheirItems)
     ASSERT_TRUE(core->SetLanguage(QStringLiteral("Rus")).empty());
     main().refreshStartStopCaption();
     EXPECT_EQ(main().startStopItem->text(), QStringLiteral("Старт"));
+    // Our own entries keep their captions in every language.
+    EXPECT_EQ(main().checkRecognitionItem->text(), QStringLiteral("Check &Recognition..."));
 }
 
 TEST_F(MainWindowTest, RecognitionDisablesMenusAndTheirShortcutsAndSurvivesALanguageSwitch)

@@ -251,9 +251,10 @@ TEST(ReplayEvents, ParsesEveryVerb)
     const auto events = ok(ParseEvents("# comment\n\n0 idle\n0 click right 70 80\r\n1 arm 5\n2 startstop\n"
                                        "3 calibrate\n4 f11\n5 weights\n6 set 101 My  Keyboard \n7 set 115\n"
                                        "8 apply\n9 structure /x/my structure.dat\n10 load-matrix m\n"
-                                       "11 save-matrix out\n12 clear-matrix\n13 guard HoldMs  400 \n14 pausekey\n",
+                                       "11 save-matrix out\n12 clear-matrix\n13 guard HoldMs  400 \n14 pausekey\n"
+                                       "15 check 4294967295\n16 check-end\n",
         "e.txt"));
-    ASSERT_EQ(events.size(), 16u);
+    ASSERT_EQ(events.size(), 18u);
     EXPECT_EQ(events[1].verb, Verb::Click);
     EXPECT_EQ(events[1].button, Button::Right);
     EXPECT_EQ(events[1].x, 70);
@@ -271,6 +272,9 @@ TEST(ReplayEvents, ParsesEveryVerb)
     EXPECT_EQ(events[14].text, "HoldMs");
     EXPECT_EQ(events[14].value, " 400 ");
     EXPECT_EQ(events[15].verb, Verb::PauseKey);
+    EXPECT_EQ(events[16].verb, Verb::Check);
+    EXPECT_EQ(events[16].seed, 4294967295u);
+    EXPECT_EQ(events[17].verb, Verb::CheckEnd);
 }
 
 TEST(ReplayEvents, BadLinesNameFileAndLine)
@@ -292,6 +296,10 @@ TEST(ReplayEvents, BadLinesNameFileAndLine)
         {"0 startstop now", "e.txt:1: startstop takes no arguments"},
         {"0 guard", "e.txt:1: guard takes a setting of the [Okulon] section and a value"},
         {"0 pausekey F12", "e.txt:1: pausekey takes no arguments"},
+        {"0 check", "e.txt:1: check takes the seed of the prompts' order, a whole number from 0 to 4294967295"},
+        {"0 check -3", "e.txt:1: check takes the seed of the prompts' order, a whole number from 0 to 4294967295"},
+        {"0 check 4294967296", "e.txt:1: check takes the seed of the prompts' order, a whole number from 0 to 4294967295"},
+        {"0 check-end now", "e.txt:1: check-end takes no arguments"},
         {"0 structure", "e.txt:1: structure needs a path"},
         {"0 load-matrix   ", "e.txt:1: load-matrix needs a path"},
         {"7", "e.txt:1: expected FRAME VERB ARGS..."},

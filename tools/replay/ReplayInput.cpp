@@ -225,11 +225,14 @@ Result<std::vector<Event>> ParseEvents(const QString& text, const QString& fileN
         } else if (verb == QLatin1String("pausekey")) {
             error = noArgs(Verb::PauseKey);
         } else if (verb == QLatin1String("check")) {
-            const auto seed = args.size() == 1 ? wholeNumber(args[0]) : std::nullopt;
-            if (!seed || *seed < 0)
-                return fail(QStringLiteral("check takes the seed of the prompts' order, a whole number from 0"));
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+            bool ok = args.size() == 1 && digits.match(args[0]).hasMatch();
+            const uint seed = ok ? args[0].toUInt(&ok) : 0;
+            if (!ok)
+                return fail(QStringLiteral("check takes the seed of the prompts' order, a whole number from 0 to "
+                                           "4294967295"));
             e.verb = Verb::Check;
-            e.number = *seed;
+            e.seed = seed;
         } else if (verb == QLatin1String("check-end")) {
             error = noArgs(Verb::CheckEnd);
         } else if (verb == QLatin1String("startstop")) {

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -69,7 +71,7 @@ enum class Verb {
     ClearMatrix,
     Guard,    // an output guard set: text the key, value its value
     PauseKey, // the pause key pressed
-    Check,    // the recognition check started: number the seed of its order
+    Check,    // the recognition check started: seed mixes its order
     CheckEnd, // the recognition check ended early (its window closed)
 };
 
@@ -82,7 +84,8 @@ struct Event {
     Button button = Button::Left;
     int x = 0;
     int y = 0;
-    int number = 0; // arm: K; set: N; check: the seed
+    int number = 0; // arm: K; set: N
+    std::uint32_t seed = 0; // check: the seed of the prompts' order
     QString text;   // set: the value; structure / load-matrix / save-matrix: the path; guard: the key
     QString value;  // guard: the value
 };

@@ -238,7 +238,7 @@ void ReplaySession::runEvent(const Event& e)
         core.ToggleOutputPause("the pause key");
         break;
     case Verb::Check:
-        reportErrors(core.StartRecognitionCheck(static_cast<std::uint32_t>(e.number)));
+        reportErrors(core.StartRecognitionCheck(e.seed));
         break;
     case Verb::CheckEnd:
         core.EndRecognitionCheck();

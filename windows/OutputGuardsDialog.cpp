@@ -6,6 +6,7 @@
 #include "ValueText.h"
 #include "VirtualKeyNames.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ namespace okulon {
 namespace {
 
 constexpr const char* PauseKey = "PauseKey";
+constexpr const char* Delivery = "Delivery";
 constexpr int MeaningWidthChars = 56;
 
 // The letter each key's label underlines: the focus goes to its editor.
@@ -72,13 +74,28 @@ OutputGuardsDialog::OutputGuardsDialog(ApplicationCore& core, IDialogs& dialogs,
         m_editors.insert(name, editor);
         m_inForce.insert(name, editor->text());
 
+        // The delivery is one of two words: chosen from a list, the editor
+        // behind it keeps the text that OK sends.
+        QWidget* field = editor;
+        if (name == QLatin1String(Delivery)) {
+            deliveryChoice = new QComboBox(this);
+            deliveryChoice->setObjectName(QStringLiteral("cbDelivery"));
+            deliveryChoice->addItems({QStringLiteral("window"), QStringLiteral("global")});
+            deliveryChoice->setCurrentText(editor->text());
+            deliveryChoice->setToolTip(meaning);
+            deliveryChoice->setAccessibleDescription(meaning);
+            connect(deliveryChoice, &QComboBox::currentTextChanged, editor, &QLineEdit::setText);
+            editor->hide();
+            field = deliveryChoice;
+        }
+
         auto* label = new QLabel(LabelWithMnemonic(name), this);
         label->setObjectName(QStringLiteral("l") + name);
-        label->setBuddy(editor);
+        label->setBuddy(field);
         label->setToolTip(meaning);
         grid->addWidget(label, row, 0);
-        grid->addWidget(editor, row, 1);
-        follow(editor);
+        grid->addWidget(field, row, 1);
+        follow(field);
 
         if (name == QLatin1String(PauseKey)) {
             // The key is picked from the chooser, or typed by its VK_ name.

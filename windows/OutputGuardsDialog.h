@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 
+class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +47,8 @@ public:
 
     QPushButton* choosePauseKeyButton = nullptr;
     QPushButton* clearPauseKeyButton = nullptr;
+    // Delivery: window or global.
+    QComboBox* deliveryChoice = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
 private:

@@ -103,11 +103,11 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     });
     // Keys typed into the system's input must not work our own commands; and
     // while they are typed, our windows show without taking the focus from
-    // the receiver (the prompt never takes it).
+    // the receiver (the prompts never take it).
     core.SetOwnWindowFocused([] { return QApplication::activeWindow() != nullptr; });
-    core.SetDeliveryChosenHandler([own, prompt = m_prompt.get()](bool global) {
+    core.SetDeliveryChosenHandler([own, prompts = std::vector<QWidget*>{m_prompt.get(), m_check.get()}](bool global) {
         for (QWidget* w : own)
-            if (w != prompt)
+            if (std::find(prompts.begin(), prompts.end(), w) == prompts.end())
                 w->setAttribute(Qt::WA_ShowWithoutActivating, global);
     });
 

@@ -7,6 +7,7 @@
 #include "SettingsWindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +73,8 @@ TEST_F(OutputGuardsDialogTest, ShowsEveryKeyByNameWithTheValueInForceItsUnitAndM
         auto* label = dialog->findChild<QLabel*>(QStringLiteral("l") + name);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text().remove(QLatin1Char('&')), name);
-        EXPECT_EQ(label->buddy(), e);
+        // The delivery's list stands for its editor.
+        EXPECT_EQ(label->buddy(), name == QLatin1String("Delivery") ? static_cast<QWidget*>(dialog->deliveryChoice) : e);
         auto* meaning = dialog->findChild<QLabel*>(QStringLiteral("m") + name);
         ASSERT_NE(meaning, nullptr);
         EXPECT_EQ(meaning->text(), QString::fromUtf8(k.meaning));
@@ -142,6 +144,24 @@ TEST_F(OutputGuardsDialogTest, GoodValuesAreAppliedAsTheProfileWritesThem)
         EXPECT_EQ(inForce(c.key), QString::fromLatin1(c.applied));
         dialogs.errors.clear();
     }
+}
+
+// The delivery is chosen from its two words, and Alt+D reaches the list.
+TEST_F(OutputGuardsDialogTest, TheDeliveryIsChosenFromAList)
+{
+    for (const char* way : {"global", "window"}) {
+        SCOPED_TRACE(way);
+        open();
+        QTest::keyClick(dialog.get(), Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(dialog->focusWidget(), dialog->deliveryChoice);
+        dialog->deliveryChoice->setCurrentText(QString::fromLatin1(way));
+        dialog->accept();
+        EXPECT_TRUE(accepted());
+        EXPECT_EQ(inForce("Delivery"), QString::fromLatin1(way));
+    }
+    open();
+    EXPECT_EQ(dialog->deliveryChoice->currentText(), QStringLiteral("window"));
+    EXPECT_EQ(dialog->deliveryChoice->count(), 2);
 }
 
 TEST_F(OutputGuardsDialogTest, ARefusedValueIsSaidAndLeftForCorrectionWhileTheCoreKeepsTheOldOne)

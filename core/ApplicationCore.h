@@ -295,7 +295,7 @@ public:
     // to such a receiver.
     void SetOwnWindowCaptions(std::function<bool(const std::string& caption)> isOwnWindowCaption);
     // Tells whether one of the program's own windows has the keyboard focus:
-    // keys typed into the system's input then go nowhere.
+    // key-downs to be typed into the system's input are dropped meanwhile.
     void SetOwnWindowFocused(std::function<bool()> ownWindowFocused);
     // Hears at every Start whether the keys are typed into the system's input
     // (Delivery=global): the windows then show without taking the focus.

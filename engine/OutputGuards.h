@@ -73,9 +73,9 @@ struct OutputGuardState {
 };
 
 // Delivers key's action, unless the output is paused, the picture frozen or
-// the recognition check running,
-// or the action's key-down falls within the cool-down after the last one (the
-// whole action then stays back: a press is not split). Keeps the held keys.
+// the recognition check running, or the action's key-down falls within the
+// cool-down after the last one (the whole action then stays back: a press is
+// not split). Keeps the held keys.
 void DeliverGuardedAction(EngineContext& ctx, const KeyAction& key);
 
 // Whether the decision being counted has lasted the hold time at the frame

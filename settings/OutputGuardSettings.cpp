@@ -53,8 +53,8 @@ const std::vector<OutputGuardKey>& OutputGuardKeys()
         {PauseKeyName, 0, 0, "", "A key that pauses and resumes the output from anywhere on the desktop (empty: none)."},
         {"PauseCloseS", 1, 600, "s", "Closing the eyes this long pauses or resumes the output (0: off)."},
         {DeliveryName, 0, 0, "",
-         "window: keys go to the window titled as parameter 101 says; global: they are typed into the system's "
-         "input, to whatever has the keyboard focus."},
+         "window: keys go to the window named as the receiving software in the settings; global: they are typed "
+         "into the system's input, to whatever has the keyboard focus."},
         {"MinKeyDownMs", 1, 1000, "ms", "A key-down and its key-up go at least this far apart (0: as they come)."},
     };
     return keys;

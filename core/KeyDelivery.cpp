@@ -101,11 +101,13 @@ void KeySpacing::Flush()
 
 void KeySpacing::Pass(const Key& key)
 {
+    inner_.SendKey(key.message, key.code, key.synchronous);
+    // Timed from when the key-down has gone: a backend that waits until the
+    // window system has it makes that the moment the receiver sees.
     if (key.message == WmKeyDown)
         downAt_[key.code] = clock_.TickCount();
     else if (key.message == WmKeyUp)
         downAt_.erase(key.code);
-    inner_.SendKey(key.message, key.code, key.synchronous);
 }
 
 void KeySpacing::SendDue()

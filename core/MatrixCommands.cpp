@@ -21,14 +21,6 @@ namespace {
 // Matrix files are written with 24 bits per pixel; the recovery file is one.
 constexpr int RecoveryBitsPerPixel = 24;
 
-bool AnyCellFilled(const TrackerState& s)
-{
-    for (int k = 1; k <= s.CellCount; ++k)
-        if (CellFilled(s, k))
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString RecoveryMatrixFileFor(const QString& profileFile)

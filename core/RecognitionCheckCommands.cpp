@@ -45,14 +45,6 @@ std::vector<CheckGesture> GesturesOf(const TrackerState& s, IParameters& params,
     return CheckGestures(hasSample, hasKey, steps > 0 ? &table : nullptr, steps);
 }
 
-bool AnyCellFilled(const TrackerState& s)
-{
-    for (int k = 1; k <= s.CellCount; ++k)
-        if (CellFilled(s, k))
-            return true;
-    return false;
-}
-
 } // namespace
 
 CommandErrors ApplicationCore::StartRecognitionCheck(std::uint32_t seed)

@@ -82,6 +82,14 @@ bool CellFilled(const TrackerState& s, int k)
     return !cell.Points.empty() && cell.Filled;
 }
 
+bool AnyCellFilled(const TrackerState& s)
+{
+    for (int k = 1; k <= s.CellCount; ++k)
+        if (CellFilled(s, k))
+            return true;
+    return false;
+}
+
 RecomputeMode CurrentRecomputeMode(const TrackerState& s)
 {
     const bool noStructure = s.Live.Points.empty() || s.Live.Count == 0;

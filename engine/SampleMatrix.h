@@ -20,6 +20,8 @@ enum class RecomputeMode { DefaultPattern = 1, Structure = 2 };
 
 // Whether cell k exists and holds a sample.
 bool CellFilled(const TrackerState& s, int k);
+// Whether any of the matrix's cells 1..CellCount holds a sample.
+bool AnyCellFilled(const TrackerState& s);
 
 // The recompute mode for the structure in force: the built-in pattern when no
 // structure file is loaded.

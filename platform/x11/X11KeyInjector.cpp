@@ -107,8 +107,9 @@ void X11KeyInjector::InjectKey(std::int32_t vk, bool down)
         if (m_repeatOff.erase(keycode))
             SetAutoRepeat(display, keycode, true);
     }
-    XFlush(display);
-    m_trap->Take();
+    // Returns once the server has the key, so that the time of the next one
+    // is measured from when it was typed (the least time a key is down).
+    m_trap->SyncAndTake();
 }
 
 std::unique_ptr<IKeyInjector> OpenKeyInjector(IEventLog* log)

@@ -27,6 +27,7 @@ public:
     X11KeyInjector(const X11KeyInjector&) = delete;
     X11KeyInjector& operator=(const X11KeyInjector&) = delete;
 
+    // Returns once the server has typed the key.
     void InjectKey(std::int32_t vk, bool down) override;
 
 private:

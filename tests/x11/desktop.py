@@ -320,6 +320,14 @@ class Okulon:
             raise Failure("no statistics line in the main window")
         return 0, column.index("#FFFFFF") + self.STATISTICS_HEIGHT
 
+    def wait_log(self, line, timeout=5.0):
+        """Waits until the event log holds line."""
+        deadline = time.monotonic() + timeout
+        while line not in self.log():
+            if time.monotonic() > deadline:
+                raise Failure(f'"{line}" missing from the event log:\n{self.log()}')
+            time.sleep(0.1)
+
     def log(self):
         path = os.path.join(self.folder, "okulon.log")
         if not os.path.exists(path):
@@ -368,6 +376,27 @@ def demo_matrix(replay, demo, frames):
                     os.path.join(demo, "events.txt"), "--dump-matrix", matrix, frames],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return matrix
+
+
+def blinking_scene(okulon_path, replay, demo, frames, parameters, guards):
+    """The scene of the tests that blink on their own clock: a viewer of our own
+    showing the demo's open and closed eye, xev, and the program started on the
+    demo's samples with its target area over the eye, recognising by itself.
+    parameters and guards come on top. Returns (viewer, xev, okulon)."""
+    matrix = demo_matrix(replay, demo, frames)
+    viewer = ScheduledViewer(os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp"),
+                             at=(600, 80))
+    xev = Xev(at=(600, 600))
+    ox, oy = viewer.picture_origin()
+    tx, ty = TARGET_IN_PICTURE
+    okulon = Okulon(okulon_path, os.path.join(demo, "okulon.ini"), {
+        27: ox + tx, 28: oy + ty, 101: Xev.TITLE, 102: "S",
+        46: 1,       # starts recognising by itself
+        51: matrix,
+        62: 0,
+        **parameters,
+    }, guards=guards)
+    return viewer, xev, okulon
 
 
 def main_of(run):

@@ -15,7 +15,6 @@ MinKeyDownMs=120 holds the key-up back.
 
 usage: global_delivery_test.py OKULON REPLAY DEMO_FOLDER FRAMES_FOLDER
 """
-import os
 import re
 import sys
 import time
@@ -44,14 +43,6 @@ def server_times(xev, first):
     return times[first:]
 
 
-def wait_log(okulon, line, timeout=5.0):
-    deadline = time.monotonic() + timeout
-    while line not in okulon.log():
-        if time.monotonic() > deadline:
-            raise Failure(f'"{line}" missing from the event log:\n{okulon.log()}')
-        time.sleep(0.1)
-
-
 def closure(viewer, xev):
     before = len(xev.key_events())
     viewer.close_eye(CLOSURE_MS)
@@ -60,25 +51,15 @@ def closure(viewer, xev):
 
 
 def main():
-    okulon_path, replay, demo, frames = sys.argv[1:5]
-    matrix = desktop.demo_matrix(replay, demo, frames)
-    viewer = desktop.ScheduledViewer(os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp"),
-                                     at=(600, 80))
-    xev = desktop.Xev(at=(600, 600))
-    ox, oy = viewer.picture_origin()
-    tx, ty = desktop.TARGET_IN_PICTURE
-    okulon = desktop.Okulon(okulon_path, os.path.join(demo, "okulon.ini"), {
-        27: ox + tx, 28: oy + ty, 101: NOBODY, 102: "S",
-        46: 1,             # starts recognising by itself
-        51: matrix,
-        62: 0,
+    viewer, xev, okulon = desktop.blinking_scene(*sys.argv[1:5], {
+        101: NOBODY,
         112: "1 2",        # the open eye: a key no keyboard has, so that it counts and types nothing
         113: "32 3",       # the closed eye: Space pressed, down and up at once
         114: "32 3",
-    }, guards={"Delivery": "global", "MinKeyDownMs": MIN_KEY_DOWN_MS})
+    }, {"Delivery": "global", "MinKeyDownMs": MIN_KEY_DOWN_MS})
     ok = False
     try:
-        wait_log(okulon, "Keys are typed into the system's input")
+        okulon.wait_log("Keys are typed into the system's input")
         desktop.activate(xev.window)
         time.sleep(1)
         failures = []
@@ -99,7 +80,7 @@ def main():
         print(f"main window focused: xev got {got or 'nothing'}")
         if got:
             raise Failure(f"a closure while Okulon had the keyboard brought xev {got}")
-        wait_log(okulon, "A key-down of key 32 was not typed")
+        okulon.wait_log("A key-down of key 32 was not typed")
         desktop.activate(xev.window)
         time.sleep(0.5)
         got, _ = closure(viewer, xev)

@@ -14,7 +14,6 @@ sets a hold time of 400 ms and F12 as the pause key.
 
 usage: output_guards_test.py OKULON REPLAY DEMO_FOLDER FRAMES_FOLDER
 """
-import os
 import sys
 import time
 
@@ -47,35 +46,15 @@ def closure(viewer, xev, ms):
     return opened - closed, [e[1:] for e in events], delays
 
 
-def wait_log(okulon, line, timeout=3.0):
-    deadline = time.monotonic() + timeout
-    while line not in okulon.log():
-        if time.monotonic() > deadline:
-            raise Failure(f'"{line}" missing from the event log:\n{okulon.log()}')
-        time.sleep(0.1)
-
-
 def ms(seconds):
     return round(seconds * 1000)
 
 
 def main():
-    okulon_path, replay, demo, frames = sys.argv[1:5]
-    matrix = desktop.demo_matrix(replay, demo, frames)
-    viewer = desktop.ScheduledViewer(os.path.join(frames, "frame_000.bmp"), os.path.join(frames, "frame_004.bmp"),
-                                     at=(600, 80))
-    xev = desktop.Xev(at=(600, 600))
-    ox, oy = viewer.picture_origin()
-    tx, ty = desktop.TARGET_IN_PICTURE
-    okulon = desktop.Okulon(okulon_path, os.path.join(demo, "okulon.ini"), {
-        27: ox + tx, 28: oy + ty, 101: desktop.Xev.TITLE, 102: "S",
-        46: 1,       # starts recognising by itself
-        51: matrix,
-        62: 0,
-    }, guards={"HoldMs": HOLD_MS, "PauseKey": PAUSE_KEY})
+    viewer, xev, okulon = desktop.blinking_scene(*sys.argv[1:5], {}, {"HoldMs": HOLD_MS, "PauseKey": PAUSE_KEY})
     ok = False
     try:
-        wait_log(okulon, f"The pause key {PAUSE_KEY} pauses and resumes the output")
+        okulon.wait_log(f"The pause key {PAUSE_KEY} pauses and resumes the output")
         time.sleep(3)  # the automatic start; the open eye releases the key
         if xev.keys() != [BLINK[1]]:
             raise Failure(f"xev got {xev.keys()} before the first closure, expected {[BLINK[1]]}")
@@ -100,7 +79,7 @@ def main():
 
         # Paused from xev, the window that takes the keys: a long closure sends nothing.
         desktop.key(xev.window, "F12")
-        wait_log(okulon, "Output paused (the pause key)")
+        okulon.wait_log("Output paused (the pause key)")
         length, got, _ = closure(viewer, xev, LONG_MS)
         print(f"paused: closure of {ms(length)} ms; xev got {got or 'nothing'}")
         if got:
@@ -108,7 +87,7 @@ def main():
 
         # Resumed from the viewer: the next long closure sends its keys again.
         desktop.key(viewer.window, "F12")
-        wait_log(okulon, "Output resumed (the pause key)")
+        okulon.wait_log("Output resumed (the pause key)")
         length, got, _ = closure(viewer, xev, LONG_MS)
         print(f"resumed: closure of {ms(length)} ms; xev got {got}")
         if got != BLINK:

@@ -1,7 +1,6 @@
 #include "RecognitionCheck.h"
 
 #include <algorithm>
-#include <random>
 
 namespace okulon {
 
@@ -15,6 +14,28 @@ constexpr int EyesRightClosed = 3;
 constexpr int EyesClosed = 4;
 constexpr std::uint32_t MsPerSecond = 1000;
 
+// SplitMix32-style numbers from a seed: small, fast, and the same on every
+// machine and library. Not std::mt19937: in the static Windows build our
+// instance of it clashed with the Qt library's own, and Qt's random numbers
+// (its temporary file names, at start-up) wrote through a wild pointer.
+class SeededNumbers {
+public:
+    explicit SeededNumbers(std::uint32_t seed)
+        : m_state(seed)
+    {
+    }
+    std::uint32_t operator()()
+    {
+        std::uint32_t z = (m_state += 0x9E3779B9u);
+        z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+        z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+        return z ^ (z >> 16);
+    }
+
+private:
+    std::uint32_t m_state;
+};
+
 std::uint32_t CeilSeconds(std::uint32_t ms)
 {
     return (ms + MsPerSecond - 1) / MsPerSecond;
@@ -24,10 +45,9 @@ std::uint32_t CeilSeconds(std::uint32_t ms)
 
 CheckPlan PlanRecognitionCheck(const std::vector<CheckGesture>& gestures, std::uint32_t seed, const CheckTiming& timing)
 {
-    // The generator is specified to the bit; the ranges are cut from it here
-    // rather than by the library's distributions, which differ between
-    // libraries.
-    std::mt19937 random(seed);
+    // The ranges are cut from the numbers here rather than by the library's
+    // distributions, which differ between libraries.
+    SeededNumbers random(seed);
     std::vector<CheckGesture> order;
     for (int n = 0; n < timing.repeats; ++n)
         order.insert(order.end(), gestures.begin(), gestures.end());

@@ -8,7 +8,7 @@
 #include "MatrixFiles.h"
 #include "WaitCursor.h"
 
-#include <QRandomGenerator>
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace okulon {
@@ -93,8 +93,8 @@ void MainWindow::startCalibration()
 
 void MainWindow::checkRecognition()
 {
-    // The order of the prompts differs from check to check.
-    showErrors(m_core.StartRecognitionCheck(QRandomGenerator::global()->generate()));
+    // The order of the prompts differs from check to check: the time mixes it.
+    showErrors(m_core.StartRecognitionCheck(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch())));
 }
 
 void MainWindow::setChannelWeights()

@@ -25,9 +25,12 @@ constexpr int TimelineWidthPx = 560;
 constexpr int MarkWidthPx = 3;
 constexpr int ScalePx = 16;
 
-const QStringList Columns = {QStringLiteral("Row"),      QStringLiteral("Gesture"),  QStringLiteral("Asked"),
-                             QStringLiteral("Recognised"), QStringLiteral("Missed"), QStringLiteral("False"),
-                             QStringLiteral("Median ms"), QStringLiteral("Worst ms")};
+QStringList Columns()
+{
+    return {QStringLiteral("Row"),      QStringLiteral("Gesture"), QStringLiteral("Asked"),
+            QStringLiteral("Recognised"), QStringLiteral("Missed"), QStringLiteral("False"),
+            QStringLiteral("Median ms"), QStringLiteral("Worst ms")};
+}
 
 QString MsText(const std::optional<std::uint32_t>& ms)
 {
@@ -129,9 +132,9 @@ RecognitionCheckResultWindow::RecognitionCheckResultWindow(ApplicationCore& core
     heading->setObjectName(QStringLiteral("lHeading"));
     heading->setWordWrap(true);
 
-    table = new QTableWidget(0, static_cast<int>(Columns.size()), this);
+    table = new QTableWidget(0, static_cast<int>(Columns().size()), this);
     table->setObjectName(QStringLiteral("tResult"));
-    table->setHorizontalHeaderLabels(Columns);
+    table->setHorizontalHeaderLabels(Columns());
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

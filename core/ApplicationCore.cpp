@@ -233,9 +233,11 @@ void ApplicationCore::StopForExit()
         calibration_.BeginEnding();
         calibration_.FinishEnding();
     }
+    // A check that runs ends with the program: its partial result goes to
+    // the log, no window shows it.
     if (check_.Running()) {
-        check_.End();
-        state_.GuardState.Checking = false;
+        checkView_ = nullptr;
+        FinishCheck();
     }
     ReleaseHeldKeys();
     spacing_->Flush();

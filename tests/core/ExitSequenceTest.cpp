@@ -110,6 +110,24 @@ TEST_F(ExitSequence, ARunningCalibrationIsEnded)
     EXPECT_EQ(core->State().CellMode, 0);
 }
 
+// The check's partial result goes to the log; its keys stay held back to the end.
+TEST_F(ExitSequence, ARunningRecognitionCheckEndsWithItsPartialResultInTheLog)
+{
+    StoreSampleInCell(1);
+    StoreSampleInCell(5);
+    StopRecognition();
+    ASSERT_TRUE(core->StartRecognitionCheck(1).empty());
+    NextFrame();
+    ASSERT_TRUE(core->CheckingRecognition());
+    log.Lines.clear();
+    keys.ClearKeys();
+    core->StopForExit();
+    EXPECT_FALSE(core->CheckingRecognition());
+    EXPECT_FALSE(core->State().GuardState.Checking);
+    EXPECT_TRUE(Logged("Recognition check (partial (0 of 3 prompts)): row 1 (Close both eyes) 0 of 0 recognised"));
+    EXPECT_TRUE(keys.Keys.empty());
+}
+
 TEST_F(ExitSequence, TheHeadlessShutDownRunsAllSteps)
 {
     HoldSpaceDown();

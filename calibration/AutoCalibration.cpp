@@ -29,13 +29,6 @@ constexpr int EyeSearchMarginPx = 10;
 // The prompt window's size during a run, in percent of its design size.
 constexpr int PromptScalePercent = 50;
 
-std::string withoutTrailingSeparator(std::string folder)
-{
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
-    return folder;
-}
-
 // Names the files that were looked for.
 std::string missingScriptText(const std::string& folder, const std::string& name)
 {
@@ -74,7 +67,7 @@ std::optional<std::string> AutoCalibration::Start()
         table[i].column = 0;
     }
     const std::string name = m_ctx.Params.GetParamText(Param::CalibrationScript);
-    const std::string folder = withoutTrailingSeparator(m_ctx.ProgramFolder);
+    const std::string folder = WithoutTrailingSeparator(m_ctx.ProgramFolder);
     // Without its script a run would only find the eyes and then start
     // recognition with an empty matrix: it does not start.
     const auto file = ResolveCalibrationScript(folder, name);

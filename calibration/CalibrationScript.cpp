@@ -17,6 +17,13 @@ std::string invalidInteger(std::string_view token)
 
 } // namespace
 
+std::string WithoutTrailingSeparator(std::string folder)
+{
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
 std::vector<std::filesystem::path> CalibrationScriptCandidates(
     const std::filesystem::path& programFolder, const std::string& name)
 {

@@ -42,6 +42,9 @@ struct ScriptError {
 // itself taken as a path, else none.
 std::optional<std::filesystem::path> ResolveCalibrationScript(
     const std::filesystem::path& programFolder, const std::string& name);
+// folder without the separators at its end (the root "/" stays), as the
+// lookup above wants the program's folder.
+std::string WithoutTrailingSeparator(std::string folder);
 // The files looked at for the script, in that order; none for an empty name.
 std::vector<std::filesystem::path> CalibrationScriptCandidates(
     const std::filesystem::path& programFolder, const std::string& name);

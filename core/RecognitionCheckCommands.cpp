@@ -34,9 +34,7 @@ std::vector<CheckGesture> GesturesOf(const TrackerState& s, IParameters& params,
     }
     CalibrationStepTable table{};
     int steps = 0;
-    std::string folder = programFolder;
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
+    const std::string folder = WithoutTrailingSeparator(programFolder);
     if (const auto file = ResolveCalibrationScript(folder, params.GetParamText(Param::CalibrationScript))) {
         const ScriptReadResult read = ReadCalibrationScript(*file, table);
         if (!read.error)

@@ -35,18 +35,17 @@ ProgramWindows::ProgramWindows(ApplicationCore& core, ViewSignals& views, IDialo
     m_channels = std::make_unique<ChannelsWindow>(core, views);
     m_structures = std::make_unique<StructuresWindow>(core, views);
     m_prompt = std::make_unique<CalibrationPromptWindow>();
-    m_prompt->setTargetArea([&core] {
+    // Where the target area lies on the screen: the prompts keep off it.
+    const auto targetArea = [&core] {
         const TrackerState& s = core.State();
         return QRect(s.CaptureOrigin.X, s.CaptureOrigin.Y, s.TargetWidth, s.TargetHeight);
-    });
+    };
+    m_prompt->setTargetArea(targetArea);
     core.SetPromptWindow(m_prompt.get());
     m_main = std::make_unique<MainWindow>(core, views, dialogs);
     m_settings = std::make_unique<SettingsWindow>(core, dialogs);
     m_check = std::make_unique<RecognitionCheckWindow>(core);
-    m_check->setTargetArea([&core] {
-        const TrackerState& s = core.State();
-        return QRect(s.CaptureOrigin.X, s.CaptureOrigin.Y, s.TargetWidth, s.TargetHeight);
-    });
+    m_check->setTargetArea(targetArea);
     m_checkResult = std::make_unique<RecognitionCheckResultWindow>(core, dialogs);
     core.SetRecognitionCheckView(m_check.get());
     QObject::connect(m_check.get(), &RecognitionCheckWindow::ended, m_checkResult.get(),

@@ -39,9 +39,12 @@ void FillRect(Bitmap& bmp, int x1, int y1, int x2, int y2, Color c)
     y1 = std::max(y1, 0);
     x2 = std::min(x2, bmp.Width());
     y2 = std::min(y2, bmp.Height());
+    // Nothing to fill; a picture with no columns has no rows to point into.
+    if (x2 <= x1)
+        return;
     for (int y = y1; y < y2; ++y) {
         Color* row = bmp.Row(y);
-        std::fill(row + x1, row + std::max(x1, x2), c);
+        std::fill(row + x1, row + x2, c);
     }
 }
 

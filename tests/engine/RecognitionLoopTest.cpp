@@ -456,7 +456,6 @@ struct BlinkWorld {
     static constexpr int ClosedCell = 4;
     static constexpr int SampleX = 70;
     static constexpr int SampleY = 80;
-    static constexpr int FramePeriodMs = 50;
 
     BlinkWorld()
     {

@@ -3,14 +3,15 @@
 # --test, runs the Windows build's tests under Wine.
 #
 #   scripts/build-windows.sh [--test [LINUX_BUILD_DIR]]
+#   scripts/build-windows.sh --step qt|build|test [LINUX_BUILD_DIR]
 #
 # Into $OKULON_WINDOWS_BUILD_DIR (build-windows/ by default):
 #   x86_64/  the whole program (okulon.exe with its windows), okulon-replay.exe
-#            and the tests (64-bit). Their Qt (Core, Gui, Widgets, Network,
-#            Test and the Windows platform, static) is built once from
-#            Debian's own qt6-base sources, the same version as the host's Qt
-#            tools, into $OKULON_WINDOWS_QT_DIR (~/.cache/okulon/ by
-#            default), and taken from there afterwards.
+#            and the tests (64-bit). Their Qt (Core, Gui, Widgets, Network and
+#            the Windows platform, static) is built once from Debian's own
+#            qt6-base sources, the same version as the host's Qt tools, into
+#            $OKULON_WINDOWS_QT_DIR (~/.cache/okulon/ by default), and taken
+#            from there afterwards.
 #   i686/    the engine and the Win32 backend with their tests (32-bit x86, no Qt).
 #
 # --test runs the 64-bit tests under Wine on a virtual X server (okulon.exe
@@ -19,17 +20,29 @@
 # okulon-replay (LINUX_BUILD_DIR, build/ by default; built first when
 # missing) on the demo. 32-bit programs are only built: running them needs
 # Wine's 32-bit half (wine32:i386).
+# --step does one part alone: qt (Qt for Windows, when it is not built yet),
+# build (both builds; Qt first when it is missing) or test (the tests under
+# Wine and the replay's comparison, on the builds made before).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${OKULON_WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=$(nproc)
 
-run_tests=0
+usage="usage: $0 [--test [LINUX_BUILD_DIR]] | --step qt|build|test [LINUX_BUILD_DIR]"
+steps=(qt build)
 linux_build=$root/build
-if [ "${1:-}" = --test ]; then
-  run_tests=1
-  [ -n "${2:-}" ] && linux_build=$2
-fi
+case "${1:-}" in
+  "") ;;
+  --test) steps=(qt build test); [ -n "${2:-}" ] && linux_build=$2 ;;
+  --step)
+    case "${2:-}" in
+      qt|build|test) steps=("$2") ;;
+      *) echo "$usage" >&2; exit 2 ;;
+    esac
+    [ -n "${3:-}" ] && linux_build=$3 ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
+step() { [[ " ${steps[*]} " == *" $1 "* ]]; }
 # The replay runs from a folder of its own: a relative build folder would point elsewhere there.
 linux_build=$(realpath -m "$linux_build")
 
@@ -44,10 +57,41 @@ fi
 
 # ---- Qt for 64-bit Windows --------------------------------------
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
-qt_upstream=${qt_version%%+*}
-qt_upstream=${qt_upstream%%-*}
 cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}
-qt_dir=${OKULON_WINDOWS_QT_DIR:-$cache/okulon/qt-$qt_version-mingw64-widgets}
+# Static, and only what okulon.exe and okulon-replay.exe link (their link maps
+# name no object of what is left out). Tablet events are left out: the Windows
+# platform's tablet support needs wintab.h, which neither mingw-w64 nor
+# Debian's Qt sources have. Accessibility stays: screen readers read the
+# windows through UI Automation. Without OpenGL, the choice of an OpenGL
+# library at run time (dynamicgl) must go too: the platform would still call
+# into it. HarfBuzz stays: without it, scripts that need shaping (Arabic,
+# Indic) would be drawn wrongly in a translated program. Fonts come from GDI,
+# so FreeType is not needed. Qt Test is for the Linux tests only.
+qt_features=(
+  -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=ON
+  -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_directwrite=OFF -DFEATURE_direct2d=OFF -DFEATURE_testlib=OFF
+  -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
+  -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF -DFEATURE_movie=OFF
+  -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
+  -DFEATURE_imageformat_jpeg=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
+  -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+  -DFEATURE_columnview=OFF -DFEATURE_splashscreen=OFF -DFEATURE_commandlinkbutton=OFF
+  -DFEATURE_toolbox=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_datawidgetmapper=OFF
+  -DFEATURE_fontcombobox=OFF -DFEATURE_scroller=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_http=OFF -DFEATURE_networkdiskcache=OFF -DFEATURE_dnslookup=OFF -DFEATURE_udpsocket=OFF
+  -DFEATURE_networklistmanager=OFF -DFEATURE_sctp=OFF -DFEATURE_dtls=OFF -DFEATURE_ocsp=OFF
+  -DFEATURE_topleveldomain=OFF -DFEATURE_gssapi=OFF -DFEATURE_sspi=OFF
+)
+# The folder's name carries the options, so that a Qt built with others is
+# never taken for this one.
+qt_options_id=$(printf '%s\n' "${qt_features[@]}" | sha1sum | cut -c1-10)
+qt_dir=${OKULON_WINDOWS_QT_DIR:-$cache/okulon/qt-$qt_version-mingw64-$qt_options_id}
 
 # Debian's source packages need deb-src lines: the machine's own Debian
 # sources for its release, each turned into a deb-src line, so that the source
@@ -106,7 +150,7 @@ build_qt() {
   local work=$out/qt-build
   rm -rf "$work"
   mkdir -p "$work"
-  echo "== Qt $qt_version for Windows: Core, Gui, Widgets, Network, Test and the Windows platform (once; kept in $qt_dir)"
+  echo "== Qt $qt_version for Windows: Core, Gui, Widgets, Network and the Windows platform (once; kept in $qt_dir)"
   local started=$SECONDS
   if ! (cd "$work" && apt-get source --download-only "qt6-base=$qt_version" >/dev/null 2>&1); then
     write_deb_src_lines
@@ -115,23 +159,11 @@ build_qt() {
   tar -C "$work" -xf "$work"/qt6-base_*.orig.tar.xz
   local src
   src=$(echo "$work"/qtbase-everywhere-src-*)
-  # Static, and only what the program uses. Tablet events are left out: the
-  # Windows platform's tablet support needs wintab.h, which neither mingw-w64
-  # nor Debian's Qt sources have. Accessibility stays: screen readers read the
-  # windows through UI Automation. Without OpenGL, the choice of an OpenGL
-  # library at run time (dynamicgl) must go too: the platform would still
-  # call into it.
   cmake -S "$src" -B "$work/build" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
     -DCMAKE_INSTALL_PREFIX="$qt_dir.partial" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=ON \
-    -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF \
-    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_vulkan=OFF -DFEATURE_directwrite=OFF -DFEATURE_direct2d=OFF \
-    -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
-    -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF "${qt_features[@]}" \
     >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log" >&2; exit 1; }
   cmake --build "$work/build" --parallel "$jobs"
   rm -rf "$qt_dir.partial"
@@ -142,31 +174,37 @@ build_qt() {
   rm -rf "$work"
   echo "Qt for Windows built in $((SECONDS - started)) s"
 }
-if [ ! -f "$qt_dir/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
+if (step qt || step build) && [ ! -f "$qt_dir/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
   build_qt
 fi
 
-# SimpleIni is a header of its own: taken alone, so that no other Linux header
-# comes into the Windows build.
-mkdir -p "$out/include"
-cp /usr/include/SimpleIni.h "$out/include/"
+if step build; then
+  # SimpleIni is a header of its own: taken alone, so that no other Linux header
+  # comes into the Windows build.
+  mkdir -p "$out/include"
+  cp /usr/include/SimpleIni.h "$out/include/"
 
-# ---- the two builds ------------------------------------------------------------
-echo "== Windows x86_64: okulon.exe, okulon-replay.exe, tests"
-cmake -S "$root" -B "$out/x86_64" -G Ninja "${launcher[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -DOKULON_WINDOWS_QT="$qt_dir" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DSIMPLEINI_INCLUDE_DIR="$out/include" -DOKULON_BUILD_BENCH=OFF \
-  -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
-cmake --build "$out/x86_64" --parallel "$jobs"
+  # ---- the two builds ------------------------------------------------------------
+  echo "== Windows x86_64: okulon.exe, okulon-replay.exe, tests"
+  cmake -S "$root" -B "$out/x86_64" -G Ninja "${launcher[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DOKULON_WINDOWS_QT="$qt_dir" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DSIMPLEINI_INCLUDE_DIR="$out/include" -DOKULON_BUILD_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+  cmake --build "$out/x86_64" --parallel "$jobs"
 
-echo "== Windows i686: engine, backend, tests"
-cmake -S "$root" -B "$out/i686" -G Ninja "${launcher[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" \
-  -DOKULON_QT=OFF -DOKULON_WIDGETS=OFF -DOKULON_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out/i686" --parallel "$jobs"
+  echo "== Windows i686: engine, backend, tests"
+  cmake -S "$root" -B "$out/i686" -G Ninja "${launcher[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-i686.cmake" \
+    -DOKULON_QT=OFF -DOKULON_WIDGETS=OFF -DOKULON_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$out/i686" --parallel "$jobs"
+fi
 
-[ "$run_tests" = 1 ] || exit 0
+step test || exit 0
+if [ ! -f "$out/x86_64/CTestTestfile.cmake" ]; then
+  echo "build-windows: no Windows build in $out/x86_64 to test: build it first" >&2
+  exit 1
+fi
 
 # ---- tests under Wine ------------------------------------------------------------
 export WINEPREFIX=$out/wine

@@ -3,17 +3,17 @@
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]
 #
-# Builds the fuzz build (clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) into build-fuzz/ ($OKULON_FUZZ_BUILD_DIR) if
-# needed, then runs each target (all without names; "structure" and
-# "fuzz_structure" both name one) for SECONDS on a scratch copy of its seed
+# Builds the fuzz targets in the sanitizer build (scripts/build-sanitize.sh:
+# clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer;
+# build-sanitize/ or $OKULON_SANITIZE_BUILD_DIR) if needed, then runs each
+# target (all without names; "structure" and "fuzz_structure" both name one) for SECONDS on a scratch copy of its seed
 # corpus under the build folder. One line per target; the exit status is
 # non-zero when any target found a crash, leak, hang or oversized allocation,
 # and that line names the file holding the input. OKULON_FUZZ_JOBS=N runs N
 # targets at once (default 1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${OKULON_FUZZ_BUILD_DIR:-$root/build-fuzz}
+build=${OKULON_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 jobs=${OKULON_FUZZ_JOBS:-1}
 seeds=$root/tests/fuzz
 
@@ -52,29 +52,15 @@ for t in "${@:-${all_targets[@]}}"; do
   targets+=("$t")
 done
 
-# clang and libFuzzer come from Debian's clang 14.
-compiler=$(command -v clang++ || command -v clang++-14 || true)
-if [ -z "$compiler" ] || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  "$root/scripts/install-deps.sh" --fuzz
-  compiler=$(command -v clang++-14)
-fi
-
-# A cache made with another compiler would be reset by cmake without our
-# options; start such a build folder afresh.
-if [ -f "$build/CMakeCache.txt" ] &&
-   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$compiler" "$build/CMakeCache.txt"; then
-  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-fi
 work=$build/fuzz-run
 mkdir -p "$work"
-echo "== fuzz build ($build)"
+echo "== fuzz targets ($build)"
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
-if ! OKULON_BUILD_DIR=$build OKULON_TARGETS="${build_targets[*]}" "$root/scripts/build.sh" \
-  -DCMAKE_CXX_COMPILER="$compiler" -DOKULON_FUZZ=ON -DOKULON_BUILD_TESTS=OFF -DOKULON_BUILD_BENCH=OFF \
+if ! OKULON_SANITIZE_BUILD_DIR=$build OKULON_TARGETS="${build_targets[*]}" "$root/scripts/build-sanitize.sh" \
   >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"
-  echo "the fuzz build failed (log $work/build.log)" >&2
+  echo "the fuzz targets' build failed (log $work/build.log)" >&2
   exit 1
 fi
 

@@ -4,7 +4,8 @@
 # appstreamcli, man; its dependencies: dpkg-shlibdeps from dpkg-dev; its icons:
 # rsvg-convert from librsvg2-bin).
 # Only what is missing is installed; a machine that has everything is left alone.
-# --fuzz adds clang and libFuzzer for scripts/fuzz.sh; --windows adds the
+# --fuzz adds clang and libFuzzer for the sanitizer build (scripts/build-sanitize.sh,
+# which also holds the fuzz targets); --windows adds the
 # mingw-w64 compilers, Wine and GoogleTest's sources for scripts/build-windows.sh.
 set -euo pipefail
 

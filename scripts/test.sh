@@ -56,7 +56,7 @@ stage_walls=()
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 
 print_table() {
-  echo "== stages (start from the beginning of the run, wall time)"
+  echo "== stages (start from the beginning of the run, wall time; * beside the others, in the background)"
   printf '%-18s %7s %7s\n' stage start wall
   local i
   for i in "${!stage_names[@]}"; do
@@ -71,13 +71,16 @@ record() {  # NAME START_EPOCH END_EPOCH
   stage_walls+=($(($3 - $2)))
 }
 
-# The tests a stage's ctest found failing, or else its log's last lines.
+# The tests a stage's ctest found failing, a fuzz target's finding, a
+# compiler's errors, or else the log's last lines.
 failure_detail() {  # LOG [CTEST_BUILD_DIR]
   local failed=${2:+$2/Testing/Temporary/LastTestsFailed.log}
   if [ -n "$failed" ] && [ -s "$failed" ]; then
     echo "failing tests: $(cut -d: -f2- "$failed" | paste -sd ' ')"
   elif grep -q FINDING "$1" 2>/dev/null; then
     grep FINDING "$1"
+  elif grep -q '^FAILED: \|error:' "$1" 2>/dev/null; then
+    grep '^FAILED: \|error:' "$1" | head -n 20
   else
     echo "its last lines (all in $1):"
     tail -n 15 "$1"
@@ -162,7 +165,7 @@ echo "== waiting for the Windows stages"
 wait "$windows_lane"
 windows_lane=
 while IFS='|' read -r name started ended status; do
-  record "$name" "$started" "$ended"
+  record "$name *" "$started" "$ended"
   log=$logs/${name// /-}.log
   echo "== $name (in the background)"
   cat "$log"

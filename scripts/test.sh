@@ -63,6 +63,12 @@ print_table() {
     printf '%-18s %7s %7s\n' "${stage_names[$i]}" "$(clock "${stage_starts[$i]}")" "$(clock "${stage_walls[$i]}")"
   done
   printf '%-18s %7s %7s\n' total "" "$(clock $(($(date +%s) - run_started)))"
+  if command -v ccache >/dev/null 2>&1; then
+    ccache --print-stats 2>/dev/null | awk -F'\t' '
+      $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+      $1 == "cache_miss" { misses += $2 }
+      END { printf "ccache: %d of %d compilations taken from the cache\n", hits, hits + misses }'
+  fi
 }
 
 record() {  # NAME START_EPOCH END_EPOCH
@@ -128,6 +134,7 @@ stage() {  # NAME CTEST_BUILD_DIR|- COMMAND...
 }
 
 stage installs - "$root/scripts/install-deps.sh" --fuzz --windows
+ccache --zero-stats >/dev/null
 
 # Qt for Windows and the Windows builds need nothing from the Linux stages:
 # they run beside them, at a lower priority, so that they take what the

@@ -3,7 +3,7 @@
 # --test, runs the Windows build's tests under Wine.
 #
 #   scripts/build-windows.sh [--test [LINUX_BUILD_DIR]]
-#   scripts/build-windows.sh --step qt|build|test [LINUX_BUILD_DIR]
+#   scripts/build-windows.sh --step qt|build|test|replay [LINUX_BUILD_DIR]
 #
 # Into $OKULON_WINDOWS_BUILD_DIR (build-windows/ by default):
 #   x86_64/  the whole program (okulon.exe with its windows), okulon-replay.exe
@@ -21,22 +21,23 @@
 # missing) on the demo. 32-bit programs are only built: running them needs
 # Wine's 32-bit half (wine32:i386).
 # --step does one part alone: qt (Qt for Windows, when it is not built yet),
-# build (both builds; Qt first when it is missing) or test (the tests under
-# Wine and the replay's comparison, on the builds made before).
+# build (both builds; Qt first when it is missing), test (the tests under Wine
+# and the figures) or replay (the replay's comparison), the last two on the
+# builds made before.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${OKULON_WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=$(nproc)
 
-usage="usage: $0 [--test [LINUX_BUILD_DIR]] | --step qt|build|test [LINUX_BUILD_DIR]"
+usage="usage: $0 [--test [LINUX_BUILD_DIR]] | --step qt|build|test|replay [LINUX_BUILD_DIR]"
 steps=(qt build)
 linux_build=$root/build
 case "${1:-}" in
   "") ;;
-  --test) steps=(qt build test); [ -n "${2:-}" ] && linux_build=$2 ;;
+  --test) steps=(qt build test replay); [ -n "${2:-}" ] && linux_build=$2 ;;
   --step)
     case "${2:-}" in
-      qt|build|test) steps=("$2") ;;
+      qt|build|test|replay) steps=("$2") ;;
       *) echo "$usage" >&2; exit 2 ;;
     esac
     [ -n "${3:-}" ] && linux_build=$3 ;;
@@ -66,8 +67,11 @@ cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}
 # library at run time (dynamicgl) must go too: the platform would still call
 # into it. HarfBuzz stays: without it, scripts that need shaping (Arabic,
 # Indic) would be drawn wrongly in a translated program. Fonts come from GDI,
-# so FreeType is not needed. Qt Test is for the Linux tests only.
+# so FreeType is not needed. Qt Test is for the Linux tests only. Optimised
+# with -O2, as Debian builds its own Qt: CMake's Release would take -O3, which
+# takes longer to compile.
 qt_features=(
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
   -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=ON
   -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF
   -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
@@ -200,7 +204,7 @@ if step build; then
   cmake --build "$out/i686" --parallel "$jobs"
 fi
 
-step test || exit 0
+(step test || step replay) || exit 0
 if [ ! -f "$out/x86_64/CTestTestfile.cmake" ]; then
   echo "build-windows: no Windows build in $out/x86_64 to test: build it first" >&2
   exit 1
@@ -216,17 +220,20 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$root/scripts/with-xvfb.sh" sh -c 'wineboot -i && wineserver -w'
 fi
 
-echo "== Windows tests under Wine"
-# One Wine server for the whole run, ready before the first test: started
-# anew for every program it would cost seconds each. The first program of a
-# session also starts Wine's services, which would hold that test's output
-# open (and ctest waiting) until the server ends: a program of no interest
-# takes that part.
-"$root/scripts/with-xvfb.sh" sh -c "
-  wineserver -p && wine cmd /c exit && cd '$out/x86_64' &&
-  ctest --output-on-failure --timeout 600 && wine tests/win32/okulon-win32-figures.exe
-  status=\$?; wineserver -k; exit \$status"
+if step test; then
+  echo "== Windows tests under Wine"
+  # One Wine server for the whole run, ready before the first test: started
+  # anew for every program it would cost seconds each. The first program of a
+  # session also starts Wine's services, which would hold that test's output
+  # open (and ctest waiting) until the server ends: a program of no interest
+  # takes that part.
+  "$root/scripts/with-xvfb.sh" sh -c "
+    wineserver -p && wine cmd /c exit && cd '$out/x86_64' &&
+    ctest --output-on-failure --timeout 600 && wine tests/win32/okulon-win32-figures.exe
+    status=\$?; wineserver -k; exit \$status"
+fi
 
+step replay || exit 0
 echo "== okulon-replay.exe against the Linux build on the demo"
 if [ ! -x "$linux_build/tools/replay/okulon-replay" ] || [ ! -f "$linux_build/demo/frames/frame_000.bmp" ]; then
   OKULON_BUILD_DIR=$linux_build OKULON_TARGETS="okulon-replay okulon-demo" "$root/scripts/build.sh"

@@ -2,23 +2,27 @@
 # Installs what is missing, builds everything and runs every test, in stages:
 #
 #   installs         the Debian packages of every stage, in one go
+#   Qt for Windows   built once from Debian's sources and kept
+#                    (scripts/build-windows.sh)
+#   Windows build    the 64-bit and the 32-bit cross builds
+#   Wine tests       the Windows tests under Wine
 #   Linux build      build/: the program, okulon-replay, the demo and the
 #                    benchmarks, as released (RelWithDebInfo, no sanitizer)
 #   Linux tests      the checks that need that build: the Debian package as a
 #                    new user meets it, the soak's memory growth, --help and
 #                    --version
+#   replay compare   okulon-replay.exe under Wine against the Linux build's
+#                    okulon-replay on the demo: the same bytes
 #   sanitizer build  build-sanitize/: clang with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer, the program, every test and,
 #                    from the same objects, the fuzz targets
 #   sanitizer tests  the whole suite (ctest); any finding fails its test
 #   fuzz             every fuzz target for 10 s
-#   Qt for Windows   built once from Debian's sources and kept
-#                    (scripts/build-windows.sh), in the background from the
-#                    start, at a lower priority
-#   Windows build    the 64-bit and the 32-bit cross builds, in the background
-#                    after it
-#   Wine tests       the Windows tests under Wine, and okulon-replay.exe
-#                    against the Linux build's okulon-replay on the demo
+#
+# The Windows stages come first: Qt for Windows is the longest build of a new
+# machine, and every Windows stage waits for it. The two Linux builds run
+# beside them from the start, at the lowest priority, so that they take what
+# the Windows stages leave idle; every test runs at the normal priority.
 #
 # It ends with a table of the stages: when each began (from the start of the
 # run) and its wall time. A stage that fails ends the run: the last lines
@@ -56,11 +60,13 @@ stage_walls=()
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 
 print_table() {
-  echo "== stages (start from the beginning of the run, wall time; * beside the others, in the background)"
+  echo "== stages (start from the beginning of the run, wall time; * beside the others, at the lowest priority)"
   printf '%-18s %7s %7s\n' stage start wall
   local i
   for i in "${!stage_names[@]}"; do
-    printf '%-18s %7s %7s\n' "${stage_names[$i]}" "$(clock "${stage_starts[$i]}")" "$(clock "${stage_walls[$i]}")"
+    printf '%s|%s|%s\n' "${stage_starts[$i]}" "${stage_names[$i]}" "${stage_walls[$i]}"
+  done | sort -t'|' -k1,1n -s | while IFS='|' read -r start name wall; do
+    printf '%-18s %7s %7s\n' "$name" "$(clock "$start")" "$(clock "$wall")"
   done
   printf '%-18s %7s %7s\n' total "" "$(clock $(($(date +%s) - run_started)))"
   if command -v ccache >/dev/null 2>&1; then
@@ -93,19 +99,19 @@ failure_detail() {  # LOG [CTEST_BUILD_DIR]
   fi
 }
 
-windows_lane=
-stop_windows_lane() {
-  if [ -n "$windows_lane" ] && kill -0 "$windows_lane" 2>/dev/null; then
-    kill -- -"$windows_lane" 2>/dev/null || kill "$windows_lane" 2>/dev/null
-    wait "$windows_lane" 2>/dev/null
+linux_lane=
+stop_linux_lane() {
+  if [ -n "$linux_lane" ] && kill -0 "$linux_lane" 2>/dev/null; then
+    kill -- -"$linux_lane" 2>/dev/null || kill "$linux_lane" 2>/dev/null
+    wait "$linux_lane" 2>/dev/null
   fi
 }
-trap stop_windows_lane EXIT
+trap stop_linux_lane EXIT
 
 fail() {  # STAGE DETAIL...
   local stage=$1
   shift
-  stop_windows_lane
+  stop_linux_lane
   echo
   echo "== FAILED: the stage \"$stage\""
   printf '%s\n' "$@"
@@ -136,30 +142,56 @@ stage() {  # NAME CTEST_BUILD_DIR|- COMMAND...
 stage installs - "$root/scripts/install-deps.sh" --fuzz --windows
 ccache --zero-stats >/dev/null
 
-# Qt for Windows and the Windows builds need nothing from the Linux stages:
-# they run beside them, at a lower priority, so that they take what the
-# tests leave idle. Each writes its start, end and status.
-# The lane is a process group of its own (job control), so that a failure
-# elsewhere can end it whole.
+# The Linux builds need nothing from the Windows stages: they run beside
+# them, at the lowest priority, as a process group of their own (job
+# control), so that a failure elsewhere can end them whole. Each writes its
+# start, end and status.
 set -m
 (
-  lane() {  # NAME SLUG STEP
-    local started
+  lane() {  # NAME COMMAND...
+    local name=$1 started
+    shift
     started=$(date +%s)
-    nice -n 19 "$root/scripts/build-windows.sh" --step "$3" >"$logs/$2.log" 2>&1
+    nice -n 19 "$@" >"$logs/${name// /-}.log" 2>&1
     local status=$?
-    echo "$1|$started|$(date +%s)|$status" >>"$logs/windows-lane"
+    echo "$name|$started|$(date +%s)|$status" >>"$logs/linux-lane"
     return "$status"
   }
-  lane "Qt for Windows" Qt-for-Windows qt && lane "Windows build" Windows-build build
+  lane "Linux build" env OKULON_BUILD_DIR="$build" "$root/scripts/build.sh" -DOKULON_TEST_SUITE=OFF &&
+    lane "sanitizer build" "$root/scripts/build-sanitize.sh"
 ) &
-windows_lane=$!
+linux_lane=$!
 set +m
+touch "$logs/linux-lane"
 
-stage "Linux build" - env OKULON_BUILD_DIR="$build" "$root/scripts/build.sh" -DOKULON_TEST_SUITE=OFF
+# Waits until the lane has done NAME, then shows its output and its time.
+await() {  # NAME
+  local name=$1 line
+  echo "== waiting for the $name"
+  while ! line=$(grep -m1 "^$name|" "$logs/linux-lane"); do
+    if ! kill -0 "$linux_lane" 2>/dev/null && ! grep -q "^$name|" "$logs/linux-lane"; then
+      fail "$name" "it did not run"
+    fi
+    sleep 2
+  done
+  local started ended status log=$logs/${name// /-}.log
+  IFS='|' read -r _ started ended status <<<"$line"
+  record "$name *" "$started" "$ended"
+  echo "== $name (beside the stages before)"
+  cat "$log"
+  [ "$status" -eq 0 ] || fail "$name" "$(failure_detail "$log")"
+}
+
+stage "Qt for Windows" - "$root/scripts/build-windows.sh" --step qt
+stage "Windows build" - "$root/scripts/build-windows.sh" --step build
+stage "Wine tests" "$windows_build/x86_64" "$root/scripts/build-windows.sh" --step test
+
+await "Linux build"
 stage "Linux tests" "$build" ctest --test-dir "$build" --output-on-failure --timeout 900
+stage "replay compare" - "$root/scripts/build-windows.sh" --step replay "$build"
 
-stage "sanitizer build" - "$root/scripts/build-sanitize.sh"
+await "sanitizer build"
+linux_lane=
 # Any finding ends the test process with an error, so the test and the run fail.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}halt_on_error=1:abort_on_error=0:exitcode=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1:exitcode=1
@@ -167,23 +199,5 @@ stage "sanitizer tests" "$sanitize_build" \
   ctest --test-dir "$sanitize_build" --output-on-failure --parallel "$(nproc)" --timeout 900
 # The fuzzer sets its own sanitizer options.
 stage fuzz - env -u ASAN_OPTIONS -u UBSAN_OPTIONS OKULON_FUZZ_JOBS=2 "$root/scripts/fuzz.sh" "$fuzz_seconds"
-
-echo "== waiting for the Windows stages"
-wait "$windows_lane"
-windows_lane=
-while IFS='|' read -r name started ended status; do
-  record "$name *" "$started" "$ended"
-  log=$logs/${name// /-}.log
-  echo "== $name (in the background)"
-  cat "$log"
-  if [ "$status" -ne 0 ]; then
-    fail "$name" "$(failure_detail "$log")"
-  fi
-done <"$logs/windows-lane"
-if ! grep -q '^Windows build|' "$logs/windows-lane"; then
-  fail "Windows build" "it did not run"
-fi
-
-stage "Wine tests" "$windows_build/x86_64" "$root/scripts/build-windows.sh" --step test "$build"
 
 print_table

@@ -67,10 +67,11 @@ cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}
 # library at run time (dynamicgl) must go too: the platform would still call
 # into it. HarfBuzz stays: without it, scripts that need shaping (Arabic,
 # Indic) would be drawn wrongly in a translated program. Fonts come from GDI,
-# so FreeType is not needed. Qt Test is for the Linux tests only. Optimised
-# with -O2, as Debian builds its own Qt: CMake's Release would take -O3, which
-# takes longer to compile.
+# so FreeType is not needed. Qt Test is for the Linux tests only. Every module
+# is optimised with -O2, as Debian builds its own Qt: left to itself, Qt
+# builds Core and Gui with -O3, which takes longer to compile.
 qt_features=(
+  -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
   -DFEATURE_tabletevent=OFF -DFEATURE_accessibility=ON
   -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF

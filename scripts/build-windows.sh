@@ -67,9 +67,11 @@ cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}
 # library at run time (dynamicgl) must go too: the platform would still call
 # into it. HarfBuzz stays: without it, scripts that need shaping (Arabic,
 # Indic) would be drawn wrongly in a translated program. Fonts come from GDI,
-# so FreeType is not needed. Qt Test is for the Linux tests only. Every module
-# is optimised with -O2, as Debian builds its own Qt: left to itself, Qt
-# builds Core and Gui with -O3, which takes longer to compile.
+# so FreeType is not needed. The session manager stays: through it the
+# program saves the profile when Windows ends the session. Qt Test is for the
+# Linux tests only. Every module is optimised with -O2, as Debian builds its
+# own Qt: left to itself, Qt builds Core and Gui with -O3, which takes longer
+# to compile.
 qt_features=(
   -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
@@ -82,7 +84,7 @@ qt_features=(
   -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF -DFEATURE_movie=OFF
   -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
   -DFEATURE_textmarkdownwriter=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
-  -DFEATURE_imageformat_jpeg=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
+  -DFEATURE_imageformat_jpeg=OFF -DFEATURE_systemtrayicon=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
   -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF
   -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF

@@ -6,8 +6,8 @@
 # Builds the fuzz targets in the sanitizer build (scripts/build-sanitize.sh:
 # clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer;
 # build-sanitize/ or $OKULON_SANITIZE_BUILD_DIR) if needed, then runs each
-# target (all without names; "structure" and "fuzz_structure" both name one) for SECONDS on a scratch copy of its seed
-# corpus under the build folder. One line per target; the exit status is
+# target (all without names; "structure" and "fuzz_structure" both name one)
+# for SECONDS on a scratch copy of its seed corpus under the build folder. One line per target; the exit status is
 # non-zero when any target found a crash, leak, hang or oversized allocation,
 # and that line names the file holding the input. OKULON_FUZZ_JOBS=N runs N
 # targets at once (default 1).
